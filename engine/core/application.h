@@ -1,0 +1,60 @@
+#pragma once
+// What the running application knows about its host: folders, language, platform,
+// frame rate, focus, quitting, and opening addresses with the system's opener.
+#include <string>
+
+namespace engine {
+
+enum class RuntimePlatform { Desktop, Phone, Web };
+enum class NetworkReachability { NotReachable, ViaCarrierDataNetwork, ViaLocalAreaNetwork };
+
+struct ApplicationConfig {
+    std::string dataDir;      // empty: the per-user default
+    std::string language;     // empty: from the environment
+    RuntimePlatform platform = RuntimePlatform::Desktop;
+    bool headless = false;
+};
+
+class Application {
+public:
+    // Applies a configuration: creates the folders and picks the language.
+    static void Configure(const ApplicationConfig& config);
+
+    // Writable per-user folder for progress and logs (~/.local/share/railshot by default).
+    static const std::string& persistentDataPath();
+    // Writable cache folder (inside the data folder's "cache").
+    static const std::string& temporaryCachePath();
+    // Read-only packaged data (the assets' "StreamingAssets" folder).
+    static std::string streamingAssetsPath();
+
+    // Lower-case language name: "english", "chinese", "chinesesimplified",
+    // "chinesetraditional", "japanese", ... ("english" when unknown).
+    static const std::string& systemLanguage();
+    static RuntimePlatform platform();
+    static bool isMobilePlatform() { return platform() == RuntimePlatform::Phone; }
+    static bool isHeadless();
+    static NetworkReachability internetReachability();
+    static void SetInternetReachability(NetworkReachability r);
+    static std::string internetReachabilityName();
+
+    static int targetFrameRate();
+    static void SetTargetFrameRate(int fps);
+    static bool isFocused();
+    static bool isQuitting();
+    static void Quit();
+    static void ResetQuit();
+
+    // Hands the address to the system's opener as one argument (never a shell).
+    // Returns false when no opener could be started.
+    static bool OpenURL(const std::string& url);
+    static std::string lastOpenedURL();
+
+    // Maps locale names ("zh_CN.UTF-8", "en_US", "zh_TW") to language names.
+    static std::string LanguageFromLocale(const std::string& locale);
+
+private:
+    friend class Engine;
+    static void SetFocused(bool focused);
+};
+
+}  // namespace engine

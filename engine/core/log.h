@@ -1,0 +1,68 @@
+#pragma once
+// Engine log: info, warning and error lines to the console and a log file in the
+// data folder. Tests capture lines through a sink.
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/format.h"
+
+namespace engine {
+
+enum class LogLevel { Info, Warning, Error };
+
+struct LogLine {
+    LogLevel level;
+    std::string text;
+};
+
+class Log {
+public:
+    using Sink = std::function<void(const LogLine&)>;
+
+    static void Write(LogLevel level, std::string_view text);
+
+    template <class... Args>
+    static void Info(std::string_view fmt, const Args&... args) {
+        Write(LogLevel::Info, Format(fmt, args...));
+    }
+    template <class... Args>
+    static void Warning(std::string_view fmt, const Args&... args) {
+        Write(LogLevel::Warning, Format(fmt, args...));
+    }
+    template <class... Args>
+    static void Error(std::string_view fmt, const Args&... args) {
+        Write(LogLevel::Error, Format(fmt, args...));
+    }
+
+    // Opens (appends to) the log file; an empty path closes it.
+    static void SetFile(const std::string& path);
+    // Console echo: on by default; tests and benchmarks turn it down.
+    static void SetConsoleLevel(LogLevel minimum, bool enabled = true);
+    static int AddSink(Sink sink);
+    static void RemoveSink(int token);
+};
+
+// Collects every line logged while it lives; tests read and search them.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    std::vector<LogLine> Lines() const;
+    bool Contains(std::string_view text) const;
+    bool Contains(LogLevel level, std::string_view text) const;
+    int Count(LogLevel level) const;
+    void Clear();
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<LogLine> lines_;
+    int token_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,5 @@
+#pragma once
+
+namespace game {
+const char* GameVersion();
+}  // namespace game
