@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/reflect.h"
+#include "engine/core/routine.h"
 
 namespace engine {
 
@@ -14,7 +15,7 @@ struct Collision;
 class RoutineRunner;
 
 class Component : public Object {
-public:
+  public:
     static const TypeInfo& StaticType();
     virtual const TypeInfo& GetType() const { return StaticType(); }
 
@@ -32,7 +33,7 @@ public:
     template <class T>
     T* GetComponent() const;
 
-protected:
+  protected:
     friend class GameObject;
     friend class World;
     // Internal: attached, about to be destroyed.
@@ -40,12 +41,12 @@ protected:
     virtual void OnDetach() {}
     virtual bool IsBehaviour() const { return false; }
 
-private:
+  private:
     GameObject* gameObject_ = nullptr;
 };
 
 class Behaviour : public Component {
-public:
+  public:
     static const TypeInfo& StaticType();
     const TypeInfo& GetType() const override { return StaticType(); }
     ~Behaviour() override;
@@ -78,10 +79,10 @@ public:
 
     void Visit(FieldVisitor& v) override;
 
-protected:
+  protected:
     bool IsBehaviour() const override { return true; }
 
-private:
+  private:
     friend class World;
     friend class GameObject;
     bool enabled_ = true;
