@@ -2,52 +2,45 @@
 
 #include <gtest/gtest.h>
 
-namespace game {
 namespace {
 
-struct Case {
-    std::vector<std::string> args;
-    std::optional<std::string> lang;
-    std::optional<std::string> dumpTable;
-    std::string error;
-};
+game::CommandLine Parse(std::vector<std::string> args) {
+    args.insert(args.begin(), "railshot");
+    return game::ParseCommandLine(args);
+}
 
-TEST(CommandLine, ReadsLangAndDumpTableAndLeavesOtherFlagsAlone) {
-    using S = std::optional<std::string>;
-    const Case cases[] = {
-        {{"railshot"}, S{}, S{}, ""},
-        {{"railshot", "--lang", "chinese"}, "chinese", S{}, ""},
-        {{"railshot", "--lang=english", "--dump-table", "WeaponTemplate"},
-         "english",
-         "WeaponTemplate",
-         ""},
-        {{"railshot", "--headless", "--dump-table=SkinTemplate", "--size", "540x960"},
-         S{},
-         "SkinTemplate",
-         ""},
-        {{"railshot", "--lang", "french"},
-         "french",
-         S{},
-         "--lang must be english or chinese, not \"french\""},
-        {{"railshot", "--lang", "Chinese"},
-         "Chinese",
-         S{},
-         "--lang must be english or chinese, not \"Chinese\""},
-        {{"railshot", "--lang"}, S{}, S{}, "--lang needs a value"},
-        {{"railshot", "--dump-table"}, S{}, S{}, "--dump-table needs a value"},
-        {{"railshot", "--dump-table="}, S{}, "", "--dump-table needs a table name"},
-        {{"railshot", "--language", "x", "--langx"}, S{}, S{}, ""},
+TEST(CommandLine, ReadsEveryFlagInBothForms) {
+    const auto line =
+        Parse({"--headless", "--frames", "600", "--seconds=2.5", "--seed", "42", "--size",
+               "720x1280", "--data-dir=/tmp/x", "--lang", "chinese", "--scene", "Main"});
+    EXPECT_TRUE(line.error.empty()) << line.error;
+    EXPECT_TRUE(line.headless);
+    EXPECT_EQ(line.frames, 600);
+    EXPECT_FLOAT_EQ(*line.seconds, 2.5f);
+    EXPECT_EQ(line.seed, 42u);
+    EXPECT_EQ(line.width, 720);
+    EXPECT_EQ(line.height, 1280);
+    EXPECT_EQ(line.dataDir, "/tmp/x");
+    EXPECT_EQ(line.lang, "chinese");
+    EXPECT_EQ(line.scene, "Main");
+}
+
+TEST(CommandLine, BadValuesAreNamed) {
+    const struct {
+        std::vector<std::string> args;
+        const char* mentions;
+    } cases[] = {
+        {{"--frames", "abc"}, "--frames"},   {{"--frames", "-3"}, "--frames"},
+        {{"--frames"}, "needs a value"},     {{"--seconds", "0"}, "--seconds"},
+        {{"--size", "100"}, "--size"},       {{"--size", "10x10"}, "--size"},
+        {{"--seed", "x1"}, "--seed"},        {{"--lang", "klingon"}, "klingon"},
+        {{"--dump-table="}, "--dump-table"}, {{"--whatever"}, "unknown option \"--whatever\""},
     };
     for (const auto& c : cases) {
-        const CommandLine line = ParseCommandLine(c.args);
-        std::string joined;
-        for (const auto& a : c.args)
-            joined += a + " ";
-        EXPECT_EQ(line.lang, c.lang) << joined;
-        EXPECT_EQ(line.dumpTable, c.dumpTable) << joined;
-        EXPECT_EQ(line.error, c.error) << joined;
+        const auto line = Parse(c.args);
+        EXPECT_NE(line.error.find(c.mentions), std::string::npos)
+            << c.args[0] << " -> " << line.error;
     }
 }
 
 }  // namespace
-}  // namespace game
