@@ -81,7 +81,7 @@ namespace engine::crypto {
 namespace {
 // Digest workers finish before the engine that asked for them goes.
 class DigestSystem final : public EngineSystem {
-public:
+  public:
     explicit DigestSystem(Engine&) {}
     void OnShutdown() override { AsyncDigest::JoinAll(); }
 };

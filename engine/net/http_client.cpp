@@ -308,7 +308,7 @@ HttpClient::~HttpClient() {
 namespace {
 // Each engine has its own client, shut down with it, so no request outlives it.
 class NetSystem final : public EngineSystem {
-public:
+  public:
     explicit NetSystem(Engine&) {}
     void OnShutdown() override { client.Shutdown(); }
     HttpClient client;
