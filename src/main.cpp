@@ -1,9 +1,63 @@
-#include <cstdio>
+#include <iostream>
 
+#include "engine/core/application.h"
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/resources.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/time.h"
+#include "src/app/command_line.h"
 #include "src/app/game_version.h"
+#include "src/config/config_cli.h"
 
-int main(int, char**) {
+int main(int argc, char** argv) {
+    const game::CommandLine args = game::ParseCommandLine(argc, argv);
+    if (!args.error.empty()) {
+        std::cerr << "railshot: " << args.error << "\n";
+        return 2;
+    }
+    if (args.help) {
+        std::cout << game::CommandLineUsage();
+        return 0;
+    }
+    if (args.version) {
+        std::cout << "railshot " << game::GameVersion() << "\n";
+        return 0;
+    }
+    if (args.assets) engine::Resources::SetRoot(*args.assets);
+    if (args.dumpTable) {
+        engine::ApplicationConfig config;
+        if (args.lang) config.language = *args.lang;
+        if (args.dataDir) config.dataDir = *args.dataDir;
+        engine::Application::Configure(config);
+        return game::DumpConfigTable(*args.dumpTable, std::cout, std::cerr) ? 0 : 2;
+    }
+
+    engine::EngineConfig config;
+    config.headless = args.headless || args.demo;
+    config.seed = args.seed;
+    if (args.dataDir) config.dataDir = *args.dataDir;
+    if (args.lang) config.language = *args.lang;
+    config.windowWidth = args.width;
+    config.windowHeight = args.height;
+    config.fullscreen = args.fullscreen;
+    engine::Engine engine(config);
     engine::Log::Info("railshot {}", game::GameVersion());
+    game::PrintConfigSummary(std::cout);
+
+    const std::string first = args.scene.value_or("Start");
+    if (engine.scenes().SceneExists(first)) {
+        if (!engine.scenes().LoadSceneNow(first)) return 1;
+    } else {
+        if (args.scene) {
+            std::cerr << "railshot: no scene \"" << first << "\"\n";
+            return 2;
+        }
+        engine.world().SetActiveScene(engine.world().CreateScene(first));
+    }
+    const int frames =
+        engine.Run(args.frames.value_or(0),
+                   args.seconds.value_or(config.headless && !args.frames ? 10.0f : 0.0f));
+    engine::Log::Info("ran {} frames, {:.1f} s of game time", frames, engine::Time::time());
     return 0;
 }

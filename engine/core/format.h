@@ -7,21 +7,40 @@
 namespace engine {
 
 namespace detail {
-inline void FormatRest(std::ostringstream& out, std::string_view fmt) { out << fmt; }
+inline void FormatRest(std::ostringstream& out, std::string_view fmt) {
+    out << fmt;
+}
 
 template <class T, class... Rest>
-void FormatRest(std::ostringstream& out, std::string_view fmt, const T& first, const Rest&... rest) {
-    const size_t at = fmt.find("{}");
-    if (at == std::string_view::npos) {
+void FormatRest(std::ostringstream& out, std::string_view fmt, const T& first,
+                const Rest&... rest) {
+    const size_t at = fmt.find('{');
+    const size_t close = at == std::string_view::npos ? at : fmt.find('}', at);
+    if (close == std::string_view::npos) {
         out << fmt;
         return;
     }
-    out << fmt.substr(0, at) << first;
-    FormatRest(out, fmt.substr(at + 2), rest...);
+    out << fmt.substr(0, at);
+    // "{}" or "{:.Nf}" (fixed with N decimals).
+    const std::string_view spec = fmt.substr(at + 1, close - at - 1);
+    if (spec.size() == 4 && spec[0] == ':' && spec[1] == '.' && spec[3] == 'f' && spec[2] >= '0' &&
+        spec[2] <= '9') {
+        const auto flags = out.flags();
+        const auto precision = out.precision();
+        out << std::fixed;
+        out.precision(spec[2] - '0');
+        out << first;
+        out.flags(flags);
+        out.precision(precision);
+    } else {
+        out << first;
+    }
+    FormatRest(out, fmt.substr(close + 1), rest...);
 }
 }  // namespace detail
 
-// Format("a {} b {}", 1, "x") -> "a 1 b x". Extra arguments are ignored, missing ones leave "{}".
+// Format("a {} b {:.2f}", 1, 0.5) -> "a 1 b 0.50". Extra arguments are ignored, missing ones leave
+// "{}".
 template <class... Args>
 std::string Format(std::string_view fmt, const Args&... args) {
     std::ostringstream out;

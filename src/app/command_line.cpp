@@ -1,0 +1,120 @@
+#include "src/app/command_line.h"
+
+#include <charconv>
+#include <string_view>
+
+namespace game {
+namespace {
+
+// Takes the value of `flag` at args[i] in either form; false when args[i] is another flag.
+bool TakeValue(const std::vector<std::string>& args, size_t& i, std::string_view flag,
+               std::optional<std::string>& value, std::string& error) {
+    const std::string& arg = args[i];
+    if (arg == flag) {
+        if (i + 1 >= args.size()) {
+            error = std::string(flag) + " needs a value";
+            return true;
+        }
+        value = args[++i];
+        return true;
+    }
+    if (arg.size() > flag.size() && arg.compare(0, flag.size(), flag) == 0 &&
+        arg[flag.size()] == '=') {
+        value = arg.substr(flag.size() + 1);
+        return true;
+    }
+    return false;
+}
+
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+    CommandLine line;
+    for (size_t i = 1; i < args.size() && line.error.empty(); ++i) {
+        const std::string& arg = args[i];
+        std::optional<std::string> v;
+        if (arg == "--help" || arg == "-h") {
+            line.help = true;
+        } else if (arg == "--version") {
+            line.version = true;
+        } else if (arg == "--headless") {
+            line.headless = true;
+        } else if (arg == "--demo") {
+            line.demo = true;
+        } else if (arg == "--fullscreen") {
+            line.fullscreen = true;
+        } else if (TakeValue(args, i, "--lang", line.lang, line.error)) {
+            if (line.lang && *line.lang != "english" && *line.lang != "chinese")
+                line.error = "--lang must be english or chinese, not \"" + *line.lang + "\"";
+        } else if (TakeValue(args, i, "--dump-table", line.dumpTable, line.error)) {
+            if (line.dumpTable && line.dumpTable->empty())
+                line.error = "--dump-table needs a table name";
+        } else if (TakeValue(args, i, "--frames", v, line.error)) {
+            int n = 0;
+            if (v && (!ParseNumber(*v, n) || n <= 0))
+                line.error = "--frames needs a positive whole number, not \"" + *v + "\"";
+            else if (v)
+                line.frames = n;
+        } else if (TakeValue(args, i, "--seconds", v, line.error)) {
+            float s = 0;
+            if (v && (!ParseNumber(*v, s) || !(s > 0.0f)))
+                line.error = "--seconds needs a positive number, not \"" + *v + "\"";
+            else if (v)
+                line.seconds = s;
+        } else if (TakeValue(args, i, "--seed", v, line.error)) {
+            uint64_t s = 0;
+            if (v && !ParseNumber(*v, s))
+                line.error = "--seed needs a whole number, not \"" + *v + "\"";
+            else if (v)
+                line.seed = s;
+        } else if (TakeValue(args, i, "--size", v, line.error)) {
+            const size_t x = v ? v->find('x') : std::string::npos;
+            int w = 0, h = 0;
+            if (v &&
+                (x == std::string::npos || !ParseNumber(v->substr(0, x), w) ||
+                 !ParseNumber(v->substr(x + 1), h) || w < 64 || h < 64 || w > 8192 || h > 8192))
+                line.error = "--size needs WIDTHxHEIGHT in pixels (64..8192), not \"" + *v + "\"";
+            else if (v)
+                line.width = w, line.height = h;
+        } else if (TakeValue(args, i, "--data-dir", line.dataDir, line.error)) {
+            if (line.dataDir && line.dataDir->empty()) line.error = "--data-dir needs a folder";
+        } else if (TakeValue(args, i, "--assets", line.assets, line.error)) {
+            if (line.assets && line.assets->empty()) line.error = "--assets needs a folder";
+        } else if (TakeValue(args, i, "--scene", line.scene, line.error)) {
+            if (line.scene && line.scene->empty()) line.error = "--scene needs a scene name";
+        } else {
+            line.error = "unknown option \"" + arg + "\" (see --help)";
+        }
+    }
+    return line;
+}
+
+CommandLine ParseCommandLine(int argc, char** argv) {
+    return ParseCommandLine(std::vector<std::string>(argv, argv + argc));
+}
+
+std::string CommandLineUsage() {
+    return "usage: railshot [options]\n"
+           "  --headless            no window: a virtual clock at 60 steps per second\n"
+           "  --demo                headless demo that plays chapters and prints what happened\n"
+           "  --frames N            stop after N frames\n"
+           "  --seconds S           stop after S seconds (virtual when headless)\n"
+           "  --seed N              random seed (replays)\n"
+           "  --size WxH            window size in pixels (default 540x960)\n"
+           "  --fullscreen          start full screen (F11 toggles)\n"
+           "  --data-dir DIR        where progress and logs are kept\n"
+           "  --assets DIR          the resource folder\n"
+           "  --scene NAME          start in this scene\n"
+           "  --lang english|chinese  the language of the interface\n"
+           "  --dump-table NAME     print a configuration table and exit\n"
+           "  --version, --help\n";
+}
+
+}  // namespace game

@@ -1,0 +1,35 @@
+#pragma once
+// The game's command-line flags. Every flag is known here: an unknown flag or a
+// bad value is reported (exit status 2) rather than silently ignored.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace game {
+
+struct CommandLine {
+    bool help = false;
+    bool version = false;
+    bool headless = false;  // no window; a virtual clock at a fixed step
+    bool demo = false;      // the headless demo: plays chapters and reports
+    bool fullscreen = false;
+    std::optional<int> frames;     // stop after this many frames
+    std::optional<float> seconds;  // stop after this many (virtual) seconds
+    std::optional<uint64_t> seed;  // random seed, for replays
+    std::optional<std::string> dataDir;
+    std::optional<std::string> assets;
+    std::optional<std::string> scene;      // first scene instead of the start-up scene
+    int width = 540, height = 960;         // --size WxH
+    std::optional<std::string> lang;       // "english" or "chinese": the string table to load
+    std::optional<std::string> dumpTable;  // a configuration table to print, e.g. "WeaponTemplate"
+    std::string error;                     // not empty: a bad value, to report with exit status 2
+};
+
+// Reads "--flag value" and "--flag=value" forms from args[1..].
+CommandLine ParseCommandLine(const std::vector<std::string>& args);
+CommandLine ParseCommandLine(int argc, char** argv);
+// The --help text.
+std::string CommandLineUsage();
+
+}  // namespace game

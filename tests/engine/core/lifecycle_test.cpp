@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/world.h"
+#include "engine/testing/harness.h"
+#include "tests/engine/core/test_components.h"
+
+using coretest::Recorder;
+using engine::GameObject;
+
+namespace {
+
+class Lifecycle : public ::testing::Test {
+  protected:
+    Lifecycle() {
+        Recorder::Journal().clear();
+        h.NewScene();
+    }
+    Recorder* Make(const std::string& tag, engine::Transform* parent = nullptr) {
+        auto* r = GameObject::Create(tag, parent)->AddComponent<Recorder>();
+        r->tag = tag;
+        return r;
+    }
+    std::vector<std::string>& J() { return Recorder::Journal(); }
+    engine::testing::Harness h;
+};
+
+TEST_F(Lifecycle, CreationRunsAtOnceThenStartBeforeFirstUpdate) {
+    auto* go = GameObject::Create("a");
+    go->AddComponent<Recorder>();
+    // Awake and OnEnable run inside AddComponent, before any frame.
+    EXPECT_EQ(J(), (std::vector<std::string>{"r:Awake", "r:OnEnable"}));
+    h.StepFrames(2);
+    ASSERT_GE(J().size(), 5u);
+    EXPECT_EQ(J()[2], "r:Start");
+    int starts = 0;
+    for (auto& s : J())
+        starts += s == "r:Start";
+    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(go->GetComponent<Recorder>()->updates, 2);
+}
+
+TEST_F(Lifecycle, InactiveObjectsAndDisabledBehavioursAreSkipped) {
+    auto* parent = Make("p");
+    auto* child = Make("c", parent->transform());
+    parent->gameObject()->SetActive(false);
+    EXPECT_FALSE(child->gameObject()->activeInHierarchy());
+    EXPECT_TRUE(child->gameObject()->activeSelf());
+    h.StepFrames(3);
+    EXPECT_EQ(child->updates, 0);
+    EXPECT_EQ(parent->updates, 0);
+
+    parent->gameObject()->SetActive(true);
+    child->SetEnabled(false);
+    h.StepFrames(2);
+    EXPECT_EQ(parent->updates, 2);
+    EXPECT_EQ(child->updates, 0);
+
+    // An object made inactive before its creation hooks never awakes.
+    J().clear();
+    auto* sleeper = GameObject::Create("s");
+    sleeper->SetActive(false);
+    sleeper->AddComponent<Recorder>()->tag = "s";
+    h.StepFrames(1);
+    EXPECT_TRUE(J().empty() || std::find(J().begin(), J().end(), "s:Awake") == J().end());
+}
+
+TEST_F(Lifecycle, DestroyTakesEffectAtEndOfFrameAndHooksRunOnce) {
+    auto* parent = Make("p");
+    auto* child = Make("c", parent->transform());
+    h.StepFrames(1);
+    engine::Ref<Recorder> parentRef(parent), childRef(child);
+    engine::Ref<GameObject> goRef(child->gameObject());
+
+    J().clear();
+    engine::Destroy(parent->gameObject());
+    engine::Destroy(parent->gameObject());  // twice: still once
+    EXPECT_TRUE(parentRef);                 // not before the end of the frame
+    h.StepFrames(1);
+    EXPECT_FALSE(parentRef);
+    EXPECT_FALSE(childRef);  // the subtree goes with it
+    EXPECT_FALSE(goRef);
+    EXPECT_EQ(goRef, nullptr);
+    int destroys = 0, disables = 0;
+    for (auto& s : J()) {
+        destroys += s.ends_with(":OnDestroy");
+        disables += s.ends_with(":OnDisable");
+    }
+    EXPECT_EQ(destroys, 2);
+    EXPECT_EQ(disables, 2);
+    EXPECT_EQ(h.world().liveBehaviourCount(), 0);
+}
+
+TEST_F(Lifecycle, DestroyingInsideUpdateAndTimedDestroy) {
+    struct Killer : engine::Behaviour {
+        engine::Ref<GameObject> victim;
+        void Update() override {
+            if (victim) engine::Destroy(victim.Get());
+        }
+    };
+    auto* victim = Make("v");
+    auto* killer = GameObject::Create("k")->AddComponent<Killer>();
+    killer->victim = victim->gameObject();
+    engine::Ref<Recorder> ref(victim);
+    h.StepFrames(1);
+    EXPECT_FALSE(ref);
+
+    auto* later = Make("later");
+    engine::Ref<Recorder> laterRef(later);
+    engine::Destroy(later->gameObject(), 0.5f);
+    h.StepSeconds(0.4f);
+    EXPECT_TRUE(laterRef);
+    h.StepSeconds(0.2f);
+    EXPECT_FALSE(laterRef);
+}
+
+TEST_F(Lifecycle, ComponentQueriesAndSceneLookup) {
+    auto* root = Make("UICanva");
+    auto* canvas = Make("Canvas", root->transform());
+    auto* deep = Make("Deep", canvas->transform());
+    deep->gameObject()->SetActive(false);
+    EXPECT_EQ(GameObject::Find("UICanva/Canvas"), canvas->gameObject());
+    EXPECT_EQ(GameObject::Find("Canvas"), canvas->gameObject());
+    EXPECT_EQ(GameObject::Find("UICanva/Nope"), nullptr);
+    EXPECT_EQ(root->gameObject()->GetComponentsInChildren<Recorder>().size(), 2u);
+    EXPECT_EQ(root->gameObject()->GetComponentsInChildren<Recorder>(true).size(), 3u);
+    EXPECT_EQ(deep->gameObject()->GetComponentInParent<Recorder>(), deep);
+    EXPECT_EQ(engine::FindObjectsOfType<Recorder>().size(), 2u);
+    EXPECT_EQ(engine::FindObjectsOfType<Recorder>(true).size(), 3u);
+}
+
+TEST_F(Lifecycle, MessagesByMethodName) {
+    auto* go = GameObject::Create("m");
+    auto* a = go->AddComponent<coretest::Holder>();
+    go->AddComponent<Recorder>();
+    EXPECT_EQ(go->SendMessage("Ping"), 1);
+    EXPECT_EQ(go->SendMessage("Say", std::string("hi")), 1);
+    EXPECT_EQ(go->SendMessage("Nobody"), 0);
+    EXPECT_EQ(a->pings, 1);
+    EXPECT_EQ(a->lastMessage, "hi");
+}
+
+TEST_F(Lifecycle, FocusPauseAndQuitReachBehaviours) {
+    struct Watcher : engine::Behaviour {
+        std::vector<std::string> seen;
+        void OnApplicationFocus(bool f) override { seen.push_back(f ? "focus" : "blur"); }
+        void OnApplicationPause(bool p) override { seen.push_back(p ? "pause" : "resume"); }
+    };
+    auto* w = GameObject::Create("w")->AddComponent<Watcher>();
+    h.SetFocus(false);
+    h.SetFocus(false);  // no change, no event
+    h.SetPaused(true);
+    h.SetPaused(false);
+    h.SetFocus(true);
+    EXPECT_EQ(w->seen, (std::vector<std::string>{"blur", "pause", "resume", "focus"}));
+}
+
+TEST_F(Lifecycle, RoutinesWaitAndStopWithTheirOwner) {
+    struct Blinker : engine::Behaviour {
+        int ticks = 0;
+        bool flag = false;
+        engine::Routine Run() {
+            ++ticks;
+            co_await engine::NextFrame{};
+            ++ticks;
+            co_await engine::WaitSeconds{1.0f};
+            ++ticks;
+            co_await engine::WaitUntil{[this] { return flag; }};
+            ++ticks;
+            for (;;) {
+                co_await engine::WaitFrames{2};
+                ++ticks;
+            }
+        }
+    };
+    auto* b = GameObject::Create("b")->AddComponent<Blinker>();
+    b->Routines().Start(b->Run());
+    EXPECT_EQ(b->ticks, 1);
+    h.StepFrames(1);
+    EXPECT_EQ(b->ticks, 2);
+    h.StepSeconds(0.9f);
+    EXPECT_EQ(b->ticks, 2);
+    h.StepSeconds(0.2f);
+    EXPECT_EQ(b->ticks, 3);
+    h.StepFrames(5);
+    EXPECT_EQ(b->ticks, 3);
+    b->flag = true;
+    h.StepFrames(1);
+    EXPECT_EQ(b->ticks, 4);
+    h.StepFrames(4);
+    EXPECT_EQ(b->ticks, 6);
+    b->gameObject()->SetActive(false);  // deactivation stops routines
+    b->gameObject()->SetActive(true);
+    h.StepFrames(4);
+    EXPECT_EQ(b->ticks, 6);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LifecycleDeathTest, UsingTheWorldWithoutAnEngineAborts) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(engine::GameObject::Create("orphan"), "no engine is running");
+}
+
+}  // namespace

@@ -1,0 +1,46 @@
+#include "src/app/command_line.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+game::CommandLine Parse(std::vector<std::string> args) {
+    args.insert(args.begin(), "railshot");
+    return game::ParseCommandLine(args);
+}
+
+TEST(CommandLine, ReadsEveryFlagInBothForms) {
+    const auto line =
+        Parse({"--headless", "--frames", "600", "--seconds=2.5", "--seed", "42", "--size",
+               "720x1280", "--data-dir=/tmp/x", "--lang", "chinese", "--scene", "Main"});
+    EXPECT_TRUE(line.error.empty()) << line.error;
+    EXPECT_TRUE(line.headless);
+    EXPECT_EQ(line.frames, 600);
+    EXPECT_FLOAT_EQ(*line.seconds, 2.5f);
+    EXPECT_EQ(line.seed, 42u);
+    EXPECT_EQ(line.width, 720);
+    EXPECT_EQ(line.height, 1280);
+    EXPECT_EQ(line.dataDir, "/tmp/x");
+    EXPECT_EQ(line.lang, "chinese");
+    EXPECT_EQ(line.scene, "Main");
+}
+
+TEST(CommandLine, BadValuesAreNamed) {
+    const struct {
+        std::vector<std::string> args;
+        const char* mentions;
+    } cases[] = {
+        {{"--frames", "abc"}, "--frames"},   {{"--frames", "-3"}, "--frames"},
+        {{"--frames"}, "needs a value"},     {{"--seconds", "0"}, "--seconds"},
+        {{"--size", "100"}, "--size"},       {{"--size", "10x10"}, "--size"},
+        {{"--seed", "x1"}, "--seed"},        {{"--lang", "klingon"}, "klingon"},
+        {{"--dump-table="}, "--dump-table"}, {{"--whatever"}, "unknown option \"--whatever\""},
+    };
+    for (const auto& c : cases) {
+        const auto line = Parse(c.args);
+        EXPECT_NE(line.error.find(c.mentions), std::string::npos)
+            << c.args[0] << " -> " << line.error;
+    }
+}
+
+}  // namespace
