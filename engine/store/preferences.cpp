@@ -1,0 +1,30 @@
+#include "engine/store/preferences.h"
+
+#include <filesystem>
+#include <memory>
+
+#include "engine/core/application.h"
+
+namespace engine {
+namespace {
+std::unique_ptr<PreferenceStore>& Slot() {
+    static std::unique_ptr<PreferenceStore> store;
+    return store;
+}
+}  // namespace
+
+std::string Preferences::FilePath() {
+    return (std::filesystem::path(Application::persistentDataPath()) / kFileName).string();
+}
+
+PreferenceStore& Preferences::Store() {
+    auto& slot = Slot();
+    if (!slot) slot = std::make_unique<PreferenceStore>(FilePath());
+    return *slot;
+}
+
+void Preferences::Close() {
+    Slot().reset();
+}
+
+}  // namespace engine

@@ -1,0 +1,43 @@
+#pragma once
+// The game's preference store: one PreferenceStore kept in the data folder
+// (Application::persistentDataPath() + "/prefs.db"), opened on first use.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/store/preference_store.h"
+
+namespace engine {
+
+class Preferences {
+  public:
+    static constexpr std::string_view kFileName = "prefs.db";
+
+    // The store of the current data folder, opened on first use.
+    static PreferenceStore& Store();
+    // Closes the store; the next use opens the file of the data folder of that moment
+    // (after Application::Configure in tests and tools).
+    static void Close();
+    static std::string FilePath();
+
+    static void SetInt(std::string_view key, int32_t value) { Store().SetInt(key, value); }
+    static void SetFloat(std::string_view key, float value) { Store().SetFloat(key, value); }
+    static void SetString(std::string_view key, std::string_view value) {
+        Store().SetString(key, value);
+    }
+    static int32_t GetInt(std::string_view key, int32_t defaultValue = 0) {
+        return Store().GetInt(key, defaultValue);
+    }
+    static float GetFloat(std::string_view key, float defaultValue = 0) {
+        return Store().GetFloat(key, defaultValue);
+    }
+    static std::string GetString(std::string_view key, std::string_view defaultValue = {}) {
+        return Store().GetString(key, defaultValue);
+    }
+    static bool HasKey(std::string_view key) { return Store().HasKey(key); }
+    static void DeleteKey(std::string_view key) { Store().DeleteKey(key); }
+    static void DeleteAll() { Store().DeleteAll(); }
+    static bool Save() { return Store().Save(); }
+};
+
+}  // namespace engine
