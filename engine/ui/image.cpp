@@ -19,7 +19,7 @@ void Image::SetNativeSize() {
 
 void Image::Visit(FieldVisitor& v) {
     Super::Visit(v);
-    v("sprite", sprite)("type", type)("fillMethod", fillMethod)("fillOrigin", fillOrigin)(
+    v("sprite", sprite)("imageType", type)("fillMethod", fillMethod)("fillOrigin", fillOrigin)(
         "fillAmount", fillAmount)("fillClockwise", fillClockwise)("preserveAspect", preserveAspect);
 }
 
