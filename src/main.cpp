@@ -8,6 +8,7 @@
 #include "engine/core/time.h"
 #include "src/app/command_line.h"
 #include "src/app/game_version.h"
+#include "src/archive/progress_cli.h"
 #include "src/config/config_cli.h"
 
 int main(int argc, char** argv) {
@@ -31,6 +32,14 @@ int main(int argc, char** argv) {
         if (args.dataDir) config.dataDir = *args.dataDir;
         engine::Application::Configure(config);
         return game::DumpConfigTable(*args.dumpTable, std::cout, std::cerr) ? 0 : 2;
+    }
+    if (args.showProgress || args.resetProgress) {
+        engine::ApplicationConfig config;
+        if (args.dataDir) config.dataDir = *args.dataDir;
+        engine::Application::Configure(config);
+        if (args.resetProgress) return game::ResetProgress(std::cout, std::cerr) ? 0 : 1;
+        game::PrintProgress(std::cout);
+        return 0;
     }
 
     engine::EngineConfig config;

@@ -50,6 +50,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             line.demo = true;
         } else if (arg == "--fullscreen") {
             line.fullscreen = true;
+        } else if (arg == "--show-progress") {
+            line.showProgress = true;
+        } else if (arg == "--reset-progress") {
+            line.resetProgress = true;
         } else if (TakeValue(args, i, "--lang", line.lang, line.error)) {
             if (line.lang && *line.lang != "english" && *line.lang != "chinese")
                 line.error = "--lang must be english or chinese, not \"" + *line.lang + "\"";
@@ -114,6 +118,8 @@ std::string CommandLineUsage() {
            "  --scene NAME          start in this scene\n"
            "  --lang english|chinese  the language of the interface\n"
            "  --dump-table NAME     print a configuration table and exit\n"
+           "  --show-progress       print the stored progress and exit\n"
+           "  --reset-progress      move the stored progress aside (kept) and exit\n"
            "  --version, --help\n";
 }
 

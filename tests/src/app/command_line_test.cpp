@@ -23,6 +23,9 @@ TEST(CommandLine, ReadsEveryFlagInBothForms) {
     EXPECT_EQ(line.dataDir, "/tmp/x");
     EXPECT_EQ(line.lang, "chinese");
     EXPECT_EQ(line.scene, "Main");
+    EXPECT_FALSE(line.showProgress || line.resetProgress);
+    EXPECT_TRUE(Parse({"--show-progress"}).showProgress);
+    EXPECT_TRUE(Parse({"--reset-progress", "--data-dir", "/tmp/y"}).resetProgress);
 }
 
 TEST(CommandLine, BadValuesAreNamed) {
