@@ -9,6 +9,7 @@
 #include "src/app/command_line.h"
 #include "src/app/game_version.h"
 #include "src/config/config_cli.h"
+#include "src/platform/play_sound_cli.h"
 
 int main(int argc, char** argv) {
     const game::CommandLine args = game::ParseCommandLine(argc, argv);
@@ -32,6 +33,10 @@ int main(int argc, char** argv) {
         engine::Application::Configure(config);
         return game::DumpConfigTable(*args.dumpTable, std::cout, std::cerr) ? 0 : 2;
     }
+
+    if (args.playSound)
+        return game::PlaySoundCommand(*args.playSound, args.audioOut, args.dataDir, std::cout,
+                                      std::cerr);
 
     engine::EngineConfig config;
     config.headless = args.headless || args.demo;
