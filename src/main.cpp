@@ -10,6 +10,7 @@
 #include "src/app/game_version.h"
 #include "src/archive/progress_cli.h"
 #include "src/config/config_cli.h"
+#include "src/platform/play_sound_cli.h"
 
 int main(int argc, char** argv) {
     const game::CommandLine args = game::ParseCommandLine(argc, argv);
@@ -41,6 +42,10 @@ int main(int argc, char** argv) {
         game::PrintProgress(std::cout);
         return 0;
     }
+
+    if (args.playSound)
+        return game::PlaySoundCommand(*args.playSound, args.audioOut, args.dataDir, std::cout,
+                                      std::cerr);
 
     engine::EngineConfig config;
     config.headless = args.headless || args.demo;

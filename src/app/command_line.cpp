@@ -60,6 +60,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         } else if (TakeValue(args, i, "--dump-table", line.dumpTable, line.error)) {
             if (line.dumpTable && line.dumpTable->empty())
                 line.error = "--dump-table needs a table name";
+        } else if (TakeValue(args, i, "--play-sound", line.playSound, line.error)) {
+            if (line.playSound && line.playSound->empty())
+                line.error = "--play-sound needs a sound key";
+        } else if (TakeValue(args, i, "--audio-out", line.audioOut, line.error)) {
+            if (line.audioOut && line.audioOut->empty()) line.error = "--audio-out needs a file";
         } else if (TakeValue(args, i, "--frames", v, line.error)) {
             int n = 0;
             if (v && (!ParseNumber(*v, n) || n <= 0))
@@ -120,6 +125,8 @@ std::string CommandLineUsage() {
            "  --dump-table NAME     print a configuration table and exit\n"
            "  --show-progress       print the stored progress and exit\n"
            "  --reset-progress      move the stored progress aside (kept) and exit\n"
+           "  --play-sound KEY      play one sound of the sound table and exit\n"
+           "  --audio-out FILE      write sound to this .wav file instead of the speakers\n"
            "  --version, --help\n";
 }
 
