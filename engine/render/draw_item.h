@@ -22,6 +22,7 @@ struct DrawItem {
     int sortingOrder = 0;  // blended items: higher draws later
     bool castShadows = true;
     bool receiveShadows = true;
+    bool mirrored = false;  // negative scale: faces wind the other way
     const Renderer* owner = nullptr;
 };
 

@@ -22,7 +22,7 @@ Vector3 Rgb(const Color& c, float scale = 1.0f) {
 
 bool SameRun(const DrawItem& a, const DrawItem& b) {
     return a.material == b.material && a.mesh == b.mesh && a.subMesh == b.subMesh &&
-           a.receiveShadows == b.receiveShadows;
+           a.receiveShadows == b.receiveShadows && a.mirrored == b.mirrored;
 }
 }  // namespace
 
@@ -83,7 +83,6 @@ void FrameRenderer::CollectShared(const FrameInput& in) {
     const RenderView none;
     for (Renderer* r : in.renderers) {
         if (r->viewDependent()) continue;
-        if (in.staticItems && r->isStatic) continue;
         r->Collect(none, shared_);
     }
     if (in.staticItems)
@@ -335,6 +334,7 @@ void FrameRenderer::RenderCamera(const FrameInput& in, Camera& cam, FrameStats& 
         if (a->material != b->material) return a->material->serial() < b->material->serial();
         if (a->mesh != b->mesh) return a->mesh->serial() < b->mesh->serial();
         if (a->subMesh != b->subMesh) return a->subMesh < b->subMesh;
+        if (a->mirrored != b->mirrored) return a->mirrored < b->mirrored;
         return a->receiveShadows < b->receiveShadows;
     });
     std::vector<float> distance;
@@ -410,12 +410,14 @@ void FrameRenderer::DrawItems(const std::vector<const DrawItem*>& items, bool bl
             mesh_.Set("uShadowStrength", shadow);
             shadowSet = shadow;
         }
+        if (d.mirrored) glFrontFace(GL_CCW);
         const GpuMesh& g = cache_.Get(*d.mesh);
         PointInstances(g.vao, base + i);
         const auto& sm = d.mesh->subMeshes()[d.subMesh];
         glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sm.count), GL_UNSIGNED_INT,
                                 reinterpret_cast<void*>(static_cast<uintptr_t>(sm.start) * 4),
                                 static_cast<GLsizei>(j - i));
+        if (d.mirrored) glFrontFace(GL_CW);
         ++stats.drawCalls;
         stats.triangles += static_cast<int>(sm.count / 3 * (j - i));
         i = j;

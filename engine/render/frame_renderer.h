@@ -28,8 +28,8 @@ struct OutlineDraw {
 
 struct FrameInput {
     int width = 0, height = 0;
-    std::vector<Camera*> cameras;  // by depth
-    std::vector<Renderer*> renderers;
+    std::vector<Camera*> cameras;      // by depth
+    std::vector<Renderer*> renderers;  // those not drawn through static batches
     const Light* light = nullptr;
     LightingEnvironment environment;
     std::vector<OutlineDraw> outlines;

@@ -16,6 +16,7 @@
 #include "engine/render/light.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/renderer.h"
+#include "engine/render/static_batcher.h"
 
 namespace engine {
 
@@ -36,7 +37,8 @@ std::filesystem::path ScreenshotName() {
 }
 }  // namespace
 
-RenderSystem::RenderSystem(Engine& engine) : engine_(engine) {}
+RenderSystem::RenderSystem(Engine& engine)
+    : engine_(engine), batcher_(std::make_unique<StaticBatcher>()) {}
 RenderSystem::~RenderSystem() = default;
 
 RenderSystem* RenderSystem::Current() {
@@ -129,12 +131,17 @@ void RenderSystem::DrawFrame(bool capture) {
     in.cameras = cameras_;
     std::stable_sort(in.cameras.begin(), in.cameras.end(),
                      [](Camera* a, Camera* b) { return a->depth < b->depth; });
-    in.renderers = renderers_;
+    batcher_->Update(renderers_, {});
+    in.renderers.reserve(renderers_.size());
+    for (Renderer* r : renderers_)
+        if (!r->isStatic || !batcher_->Batched(r)) in.renderers.push_back(r);
+    in.staticItems = &batcher_->items();
     in.light = lights_.empty() ? nullptr : lights_.front();
     in.environment = settings_.empty() ? LightingEnvironment{} : settings_.front()->environment;
     FrameStats stats;
     frame_->Draw(in, ++frameIndex_, stats);
 
+    stats.staticBatches = batcher_->batchCount();
     stats.cpuMilliseconds =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
             .count();

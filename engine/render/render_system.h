@@ -23,6 +23,7 @@ class RenderSettings;
 class GlContext;
 class GlFrameTarget;
 class FrameRenderer;
+class StaticBatcher;
 
 class RenderSystem final : public EngineSystem {
   public:
@@ -73,6 +74,7 @@ class RenderSystem final : public EngineSystem {
     std::unique_ptr<GlContext> context_;
     std::unique_ptr<GlFrameTarget> target_;
     std::unique_ptr<FrameRenderer> frame_;
+    std::unique_ptr<StaticBatcher> batcher_;
     bool glReady_ = false;
     bool glFailed_ = false;
     int64_t frameIndex_ = 0;

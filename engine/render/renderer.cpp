@@ -75,6 +75,7 @@ void MeshRenderer::Collect(const RenderView&, std::vector<DrawItem>& out) {
     d.mesh = m;
     d.model = transform()->localToWorldMatrix();
     d.bounds = m->bounds().Transformed(d.model);
+    d.mirrored = glm::determinant(glm::mat3(d.model)) < 0.0f;
     for (int i = 0; i < m->subMeshCount(); ++i) {
         const Material* mat = materials[std::min<size_t>(i, materials.size() - 1)].get();
         if (!mat || m->subMeshes()[i].count == 0) continue;
