@@ -460,6 +460,7 @@ void Animator::Step(float seconds) {
         if (blendElapsed_ >= blendDuration_) {
             ExitBehaviours(current_.state, current_.time);
             if (!self || serial_ != serial) return;
+            finished_ = current_;
             current_ = next_;
             next_ = {};
             ++serial_;
@@ -491,6 +492,9 @@ void Animator::ApplyPose() {
     };
     add(current_, 1.0f - wNext);
     if (next_.state >= 0) add(next_, wNext);
+    // A state that has just blended out leaves what only it drove at rest.
+    if (finished_.state >= 0) add(finished_, 0.0f);
+    finished_ = {};
     binder_->Apply();
 }
 

@@ -137,6 +137,7 @@ class Animator : public Behaviour {
     std::vector<bool> triggers_;
     Playback current_;
     Playback next_;
+    Playback finished_;  // blended out this step
     float blendElapsed_ = 0.0f;
     float blendDuration_ = 0.0f;
     uint64_t serial_ = 0;  // bumps whenever the state changes (events check it)
