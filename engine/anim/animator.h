@@ -102,9 +102,8 @@ class Animator : public Behaviour {
     bool EnsureController();
     void ResetStateMachine();
     void StartState(int state, float normalizedTime);
-    void EnterBehaviours(int state, float time);
-    void ExitBehaviours(int state, float time);
-    void UpdateBehaviours(int state, float time);
+    enum class Hook { Enter, Update, Exit };
+    void RunHooks(int state, float time, Hook hook);
     AnimatorStateInfo Info(int state, float time) const;
     float StateLength(int state) const;
     float StateSpeed(int state) const;
