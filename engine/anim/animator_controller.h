@@ -85,6 +85,9 @@ struct AnimatorState {
 class AnimatorController {
   public:
     const std::string& path() const { return path_; }
+    // The last part of the path ("fps_m4a1"), which clip names may be prefixed with
+    // ("fps_m4a1@shoot").
+    std::string name() const;
     const std::vector<AnimatorParameter>& parameters() const { return parameters_; }
     const std::vector<AnimatorState>& states() const { return states_; }
     const std::vector<AnimatorTransition>& anyStateTransitions() const { return anyState_; }
