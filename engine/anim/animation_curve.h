@@ -1,6 +1,6 @@
 #pragma once
 // A scalar curve over time: keys with values and slopes, sampled by cubic
-// Hermite interpolation (linear, smooth and stepped keys are special slopes).
+// Hermite interpolation (linear, smooth and stepped keys differ only in their slopes).
 #include <vector>
 
 #include "engine/core/reflect.h"

@@ -106,12 +106,12 @@ void Animator::ResetStateMachine() {
         params_.push_back({p.defaultFloat, p.defaultInt, p.defaultBool});
     for (const auto& st : controller_->states()) {
         std::vector<std::unique_ptr<StateBehaviour>> list;
-        for (const auto& spec : st.behaviours) {
-            auto b = StateBehaviourRegistry::Create(spec.type);
+        for (const auto& entry : st.behaviours) {
+            auto b = StateBehaviourRegistry::Create(entry.type);
             if (!b) continue;
             ReadContext quiet;  // checked when the controller loaded
             quiet.file = controller_->path();
-            detail::ReadVisited(spec.fields, quiet, [&](FieldVisitor& v) { b->Visit(v); });
+            detail::ReadVisited(entry.fields, quiet, [&](FieldVisitor& v) { b->Visit(v); });
             list.push_back(std::move(b));
         }
         behaviours_.push_back(std::move(list));

@@ -66,7 +66,7 @@ struct BlendMotion {
     float threshold = 0.0f;
 };
 
-struct StateBehaviourSpec {
+struct StateBehaviourEntry {
     std::string type;
     Json fields;  // without "type"
 };
@@ -79,7 +79,7 @@ struct AnimatorState {
     float speed = 1.0f;
     int speedParameter = -1;  // float parameter multiplying the speed, or -1
     std::vector<AnimatorTransition> transitions;
-    std::vector<StateBehaviourSpec> behaviours;
+    std::vector<StateBehaviourEntry> behaviours;
 };
 
 class AnimatorController {
