@@ -111,6 +111,11 @@ void CheckKeys(const Json& j, ReadContext& ctx, std::initializer_list<const char
 
 }  // namespace
 
+std::string AnimatorController::name() const {
+    const auto slash = path_.find_last_of('/');
+    return slash == std::string::npos ? path_ : path_.substr(slash + 1);
+}
+
 int AnimatorController::FindState(std::string_view name) const {
     auto it = stateIndex_.find(std::string(name));
     return it == stateIndex_.end() ? -1 : it->second;
