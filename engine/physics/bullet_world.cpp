@@ -335,7 +335,8 @@ void BulletWorld::Place(Collider* c) {
     obj->setCollisionShape(n.shape.get());
     obj->setUserPointer(c);
     obj->setUserIndex(kColliderObject);
-    int flags = obj->getCollisionFlags();
+    // Bullet's collision objects start out static; followers of a body are not.
+    int flags = obj->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT;
     if (c->isTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     flags |= body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     obj->setCollisionFlags(flags);
