@@ -183,4 +183,19 @@ TEST_F(ContactTest, IgnoredLayerPairsPassThroughEachOther) {
     EXPECT_LT(solid->transform()->position().y, -5.0f);
 }
 
+TEST_F(ContactTest, LayersCountPerColliderInsideACompound) {
+    Ground(0.0f, 10);
+    engine::Physics::IgnoreLayerCollision(9, 10);
+    auto* root = phystest::Make("stilt", {0, 3, 0});
+    root->AddComponent<Rigidbody>()->SetFreezeRotation(true);
+    auto* low = phystest::Make("low", {-1, 2, 0}, 9, root->transform());
+    low->AddComponent<engine::SphereCollider>()->SetRadius(0.25f);
+    auto* high = phystest::Make("high", {1, 3, 0}, 0, root->transform());
+    high->AddComponent<engine::SphereCollider>()->SetRadius(0.25f);
+    h.StepSeconds(3.0f);
+    // The low foot sinks into the ground it ignores; the high one stands on it.
+    EXPECT_NEAR(high->transform()->position().y, 0.25f, 0.03f);
+    EXPECT_NEAR(low->transform()->position().y, -0.75f, 0.03f);
+}
+
 }  // namespace

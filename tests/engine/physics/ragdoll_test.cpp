@@ -112,4 +112,19 @@ TEST_F(RagdollTest, PushesReachEveryPart) {
     }
 }
 
+TEST_F(RagdollTest, AJointWithoutABodyIsReported) {
+    auto* g = phystest::Make("loose", {0, 5, 0});
+    g->AddComponent<engine::Joint>();
+    h.StepFrames(2);
+    EXPECT_TRUE(h.log().Contains(engine::LogLevel::Error,
+                                 "Joint on \"loose\": its object has no Rigidbody"));
+    EXPECT_FALSE(g->GetComponent<engine::Joint>()->connected());
+    // Holding a body to the world keeps it where it was.
+    auto* lamp = phystest::Ball("lamp", {3, 5, 0}, 0.2f, true);
+    lamp->AddComponent<engine::Joint>()->SetAnchor({0, 1, 0});
+    h.StepSeconds(2.0f);
+    EXPECT_TRUE(lamp->GetComponent<engine::Joint>()->connected());
+    EXPECT_NEAR(lamp->transform()->position().y, 5.0f, 0.05f);
+}
+
 }  // namespace

@@ -43,6 +43,11 @@ TEST_F(RigidbodyTest, KinematicBodiesFollowTheirTransformAndPushDynamicOnes) {
     }
     EXPECT_NEAR(pusher->transform()->position().x, 2.0f, 1e-4f);
     EXPECT_GT(ball->transform()->position().x, ballStart + 2.0f);  // pushed ahead of the pusher
+    // Its velocity comes from the move; a jump too far for one step is a placement.
+    EXPECT_NEAR(BodyOf(pusher)->velocity().x, 0.05f / 0.02f, 1e-3f);
+    pusher->transform()->SetPosition({30, 0.5f, 0});
+    h.StepFrames(1);
+    EXPECT_EQ(BodyOf(pusher)->velocity(), Vector3(0.0f));
     // Forces and velocities do not move a kinematic body.
     BodyOf(pusher)->AddForce({0, 1000, 0}, ForceMode::VelocityChange);
     BodyOf(pusher)->SetVelocity({0, 50, 0});
