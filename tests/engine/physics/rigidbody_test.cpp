@@ -81,6 +81,22 @@ TEST_F(RigidbodyTest, ForceModes) {
     }
 }
 
+TEST_F(RigidbodyTest, ForcesFromThePhysicsStepHookActOnThatStep) {
+    // A hover that cancels gravity, and a thruster pushing at a steady 2 units/s^2.
+    struct Thrust : engine::Behaviour {
+        Vector3 accel{0.0f};
+        void FixedUpdate() override {
+            GetComponent<Rigidbody>()->AddForce(accel, ForceMode::Acceleration);
+        }
+    };
+    auto* g = Ball("drone", {0, 10, 0}, 0.5f, true);
+    BodyOf(g)->SetMass(4.0f);
+    g->AddComponent<Thrust>()->accel = {2, 9.81f, 0};
+    h.StepSeconds(1.0f);
+    EXPECT_NEAR(g->transform()->position().y, 10.0f, 1e-3f);
+    EXPECT_NEAR(BodyOf(g)->velocity().x, 2.0f, 1e-3f);
+}
+
 TEST_F(RigidbodyTest, DragSlowsByTheUsualFactorPerStep) {
     auto* g = Ball("b", {0, 5, 0}, 0.5f, true);
     Rigidbody* rb = BodyOf(g);
