@@ -45,6 +45,7 @@ void Harness::Boot() {
     config.dataDir = dataDir_.string();
     config.language = options_.language;
     config.assetsRoot = options_.assetsRoot;
+    config.platform = options_.platform;
     config.windowWidth = options_.screenWidth;
     config.windowHeight = options_.screenHeight;
     engine_ = std::make_unique<Engine>(config);

@@ -26,6 +26,7 @@ struct HarnessOptions {
     int screenHeight = 960;
     bool quietConsole = true;  // only errors reach the console
     bool keepDataDir = false;  // leave the temporary folder for inspection
+    RuntimePlatform platform = RuntimePlatform::Desktop;
 };
 
 class Harness {

@@ -39,11 +39,10 @@ class OrloMoreGame : public engine::Behaviour {
     std::string mHost;
     std::string mSystemLanguage;
 
-    // Wired by start-up: the platform's channel name and package id (phone builds),
-    // analytics (event, "Name" value) and the web build's click handler.
+    // Wired by start-up: the platform's channel name and package id (phone builds) and
+    // the web build's click handler.
     ED_0Param_Return<std::string> ED_GetChannelName;
     ED_0Param_Return<std::string> ED_GetPackageId;
-    ED_2Param<std::string, std::string> ED_AnalyticsCustom;
     ED_1Param<std::string> ED_OnMiniMoreGameClick;
 
     void Awake() override;

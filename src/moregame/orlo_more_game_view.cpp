@@ -2,6 +2,7 @@
 
 #include "engine/core/application.h"
 #include "src/moregame/orlo_more_game.h"
+#include "src/platform/analytics_manager.h"
 
 namespace game {
 
@@ -23,12 +24,12 @@ void OrloMoreGameView::SetInformation(const std::string& gif, const std::string&
     buttonText = button;
     mUrl = url;
     mMoregameName = name;
-    if (OrloMoreGame* s = OrloMoreGame::Instance()) s->ED_AnalyticsCustom("ShowMoreGame", name);
+    AnalyticsManager::EngineAnalyticsCustom("ShowMoreGame", {{"Name", name}});
 }
 
 void OrloMoreGameView::OnClick() {
     OrloMoreGame* s = OrloMoreGame::Instance();
-    if (s) s->ED_AnalyticsCustom("ClickMoreGame", mMoregameName);
+    AnalyticsManager::EngineAnalyticsCustom("ClickMoreGame", {{"Name", mMoregameName}});
     if (engine::Application::platform() == engine::RuntimePlatform::Web) {
         if (s) s->ED_OnMiniMoreGameClick(mUrl);
         return;

@@ -42,15 +42,7 @@ void AnalyticsPlatform::Install(AnalyticsPlatform* platform) {
 
 std::optional<std::string> FlattenAnalyticsParams(const AnalyticsParams* parameters) {
     if (!parameters) return std::nullopt;
-    std::string flat;
-    for (const auto& [key, value] : *parameters) {
-        flat += key;
-        flat += ',';
-        flat += value.ToText();
-        flat += ',';
-    }
-    if (!flat.empty()) flat.pop_back();
-    return flat;
+    return FlattenParams(*parameters);
 }
 
 }  // namespace game

@@ -4,6 +4,7 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_listener.h"
+#include "engine/audio/effect_players.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
@@ -29,7 +30,7 @@ struct State {
     bool sIsBackgroundMute = false;
     Ref<AudioSource> sAudioBackgroundSource;
     std::string sLastClipResName;
-    std::map<int, Ref<AudioSource>> sAudioEffectSources;
+    engine::EffectPlayers sAudioEffectSources;
     std::vector<Ref<AudioSource>> sAudioEffectSourceBuffer;
     int sAutomaticId = 0;
 };
@@ -159,14 +160,13 @@ int Sound2D::PlayEffect(const std::string& clipResName, bool isLoop, float delay
     if (player) {
         // Ids of sounds that finished on this player this frame would otherwise answer for
         // the new sound until the clean-up runs.
-        std::erase_if(s.sAudioEffectSources,
-                      [player](const auto& entry) { return entry.second.Get() == player; });
+        s.sAudioEffectSources.ForgetPlayer(player);
     } else {
         player = AddPlayer();
         if (!player) return id;
         s.sAudioEffectSourceBuffer.emplace_back(player);
     }
-    s.sAudioEffectSources[id].Reset(player);
+    s.sAudioEffectSources.Put(id, player);
     player->clip = engine::Resources::Load<engine::AudioClip>(clipResName);
     player->loop = isLoop;
     player->mute = IsSoundEffectMute();
@@ -180,40 +180,28 @@ int Sound2D::PlayEffect(const std::string& clipResName, bool isLoop, float delay
 }
 
 AudioSource* Sound2D::QueryEffect(int id) {
-    const auto& sources = S().sAudioEffectSources;
-    auto it = sources.find(id);
-    return it == sources.end() ? nullptr : it->second.Get();
+    return S().sAudioEffectSources.Query(id);
 }
 
 float Sound2D::GetEffectTime(int id) {
-    AudioSource* player = QueryEffect(id);
-    return player ? player->time() : 0.0f;
+    return S().sAudioEffectSources.Time(id);
 }
 
 bool Sound2D::IsEffectPlaying(int id) {
-    AudioSource* player = QueryEffect(id);
-    return player && player->isPlaying();
+    return S().sAudioEffectSources.IsPlaying(id);
 }
 
 void Sound2D::StopEffect(int id) {
-    if (AudioSource* player = QueryEffect(id)) player->Stop();
-    S().sAudioEffectSources.erase(id);
+    S().sAudioEffectSources.Stop(id);
 }
 
 void Sound2D::StopAllEffect() {
-    for (const auto& [id, player] : S().sAudioEffectSources)
-        if (player) player->Stop();
-    S().sAudioEffectSources.clear();
+    S().sAudioEffectSources.StopAll();
 }
 
 void Sound2D::Update() {
     AdvanceFade();
-    auto& sources = S().sAudioEffectSources;
-    mWaitRemoveList.clear();
-    for (const auto& [id, player] : sources)
-        if (!player || !player->isPlaying()) mWaitRemoveList.push_back(id);
-    for (int id : mWaitRemoveList)
-        sources.erase(id);
+    S().sAudioEffectSources.ForgetFinished(mWaitRemoveList);
 }
 
 void Sound2D::AdvanceFade() {

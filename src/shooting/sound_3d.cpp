@@ -1,6 +1,7 @@
 #include "src/shooting/sound_3d.h"
 
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/effect_players.h"
 #include "engine/core/resources.h"
 #include "engine/core/statics.h"
 #include "engine/core/world.h"
@@ -18,7 +19,7 @@ namespace {
 struct State {
     Ref<Sound3D> instance;
     Ref<engine::GameObject> listener;
-    std::map<int, Ref<AudioSource>> sAudioEffectSources;
+    engine::EffectPlayers sAudioEffectSources;
     int sAutomaticId = 0;
 };
 
@@ -76,7 +77,7 @@ int Sound3D::PlayEffect(const engine::Vector3& pos, const std::string& clipResNa
     go->transform()->SetPosition(listener ? listener->transform()->InverseTransformPoint(pos)
                                           : pos);
     auto* source = go->AddComponent<AudioSource>();
-    s.sAudioEffectSources[id].Reset(source);
+    s.sAudioEffectSources.Put(id, source);
     source->playOnAwake = false;
     source->clip = engine::Resources::Load<engine::AudioClip>(clipResName);
     source->loop = isLoop;
@@ -93,42 +94,28 @@ int Sound3D::PlayEffect(const engine::Vector3& pos, const std::string& clipResNa
 }
 
 AudioSource* Sound3D::QueryEffect(int id) {
-    const auto& sources = S().sAudioEffectSources;
-    auto it = sources.find(id);
-    return it == sources.end() ? nullptr : it->second.Get();
+    return S().sAudioEffectSources.Query(id);
 }
 
 float Sound3D::GetEffectTime(int id) {
-    AudioSource* source = QueryEffect(id);
-    return source ? source->time() : 0.0f;
+    return S().sAudioEffectSources.Time(id);
 }
 
 bool Sound3D::IsEffectPlaying(int id) {
-    AudioSource* source = QueryEffect(id);
-    return source && source->isPlaying();
+    return S().sAudioEffectSources.IsPlaying(id);
 }
 
 void Sound3D::StopEffect(int id) {
-    if (AudioSource* source = QueryEffect(id)) source->Stop();
-    S().sAudioEffectSources.erase(id);
+    S().sAudioEffectSources.Stop(id);
 }
 
 void Sound3D::StopAllEffect() {
-    for (const auto& [id, source] : S().sAudioEffectSources)
-        if (source) source->Stop();
-    S().sAudioEffectSources.clear();
+    S().sAudioEffectSources.StopAll();
 }
 
 void Sound3D::Update() {
-    auto& sources = S().sAudioEffectSources;
-    mWaitRemoveList.clear();
-    for (const auto& [id, source] : sources) {
-        if (source && source->isPlaying()) continue;
-        mWaitRemoveList.push_back(id);
-        if (source) engine::Destroy(source->gameObject());
-    }
-    for (int id : mWaitRemoveList)
-        sources.erase(id);
+    S().sAudioEffectSources.ForgetFinished(
+        mWaitRemoveList, [](AudioSource& source) { engine::Destroy(source.gameObject()); });
 }
 
 }  // namespace game

@@ -82,8 +82,6 @@ TEST_F(MoreGame, WeightedPickAndOneViewAtATime) {
     server.Route("/gif/b.gif", {200, "B"});
     Manifest(Entry("light", "a.gif", "", 1) + "," + Entry("heavy", "b.gif", "", 3));
     OrloMoreGame* s = OrloMoreGame::Instance();
-    std::vector<std::pair<std::string, std::string>> events;
-    s->ED_AnalyticsCustom.Add([&](std::string e, std::string n) { events.emplace_back(e, n); });
     s->Fetch();
     ASSERT_TRUE(Settle(s));
     int heavy = 0;
@@ -96,8 +94,8 @@ TEST_F(MoreGame, WeightedPickAndOneViewAtATime) {
         h->StepFrames(1);
     }
     EXPECT_NEAR(heavy / 400.0, 0.75, 0.07);
-    ASSERT_FALSE(events.empty());
-    EXPECT_EQ(events.front().first, "ShowMoreGame");
+    EXPECT_TRUE(h->log().Contains("ShowMoreGame"));
+    EXPECT_TRUE(h->log().Contains("heavy"));
 }
 
 TEST_F(MoreGame, DisabledManifestDownloadsAndShowsNothing) {

@@ -10,6 +10,7 @@
 #include "src/platform/analytics_manager.h"
 #include "src/platform/analytics_platform.h"
 #include "src/platform/desktop_analytics.h"
+#include "tests/common/recording_analytics.h"
 #include "tests/common/temp_data_folder.h"
 
 namespace game {
@@ -19,43 +20,11 @@ using engine::LogCapture;
 using engine::LogLevel;
 using engine::WallClock;
 
-// Records what reaches the platform, in the bridge's text form.
-struct RecordingPlatform : AnalyticsPlatform {
-    struct Sent {
-        std::string name;
-        std::optional<std::string> flat;
-        bool operator==(const Sent&) const = default;
-    };
-    std::vector<Sent> sent;
-    std::vector<std::string> engineService;
-
-    void AnalyticsCustom(const std::string& name, const AnalyticsParams* p) override {
-        sent.push_back({name, FlattenAnalyticsParams(p)});
-    }
-    void AnalyticsCustom(const std::string& name, const std::string& k,
-                         const std::string& v) override {
-        sent.push_back({name, k + "," + v});
-    }
-    void AnalyticsCustom(const std::string& name) override { sent.push_back({name, {}}); }
-    void AnalyticsCustomSingleParam(const std::string& name, const std::string& p) override {
-        sent.push_back({name, p});
-    }
-
-  protected:
-    void EngineService(const std::string& name, const AnalyticsParams*) override {
-        engineService.push_back(name);
-    }
-};
-
 class AnalyticsTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        engine::Log::SetConsoleLevel(LogLevel::Error, false);
-        AnalyticsPlatform::Install(&platform);
-    }
-    void TearDown() override { AnalyticsPlatform::Install(nullptr); }
+    void SetUp() override { engine::Log::SetConsoleLevel(LogLevel::Error, false); }
     testing_support::TempDataFolder folder;
-    RecordingPlatform platform;
+    testing_support::RecordingAnalytics platform;
 };
 
 TEST_F(AnalyticsTest, NamesJoinPrefixAndEventWithAnUnderscore) {
@@ -63,7 +32,7 @@ TEST_F(AnalyticsTest, NamesJoinPrefixAndEventWithAnUnderscore) {
     AnalyticsManager::Send("rewardedVideo", AnalyticsParams{{"adsKey", "skin"}}, false);
     AnalyticsManager::Send("click", "reset", false);
     AnalyticsManager::EngineAnalyticsCustom("ShowMoreGame", {{"Name", "Tanks"}});
-    using S = RecordingPlatform::Sent;
+    using S = testing_support::RecordingAnalytics::Sent;
     EXPECT_EQ(platform.sent, (std::vector<S>{{"chapter_start", "chapter,7"},
                                              {"rewardedVideo_", "adsKey,skin"},
                                              {"click_reset", std::nullopt},
