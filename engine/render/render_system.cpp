@@ -14,6 +14,7 @@
 #include "engine/render/gl_context.h"
 #include "engine/render/gl_frame_target.h"
 #include "engine/render/light.h"
+#include "engine/render/outline.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/renderer.h"
 #include "engine/render/static_batcher.h"
@@ -69,6 +70,12 @@ void RenderSystem::AddSettings(RenderSettings* s) {
 }
 void RenderSystem::RemoveSettings(RenderSettings* s) {
     std::erase(settings_, s);
+}
+void RenderSystem::AddOutline(Outline* o) {
+    AddOnce(outlines_, o);
+}
+void RenderSystem::RemoveOutline(Outline* o) {
+    std::erase(outlines_, o);
 }
 
 void RenderSystem::RequestScreenshot(std::filesystem::path file) {
@@ -131,7 +138,16 @@ void RenderSystem::DrawFrame(bool capture) {
     in.cameras = cameras_;
     std::stable_sort(in.cameras.begin(), in.cameras.end(),
                      [](Camera* a, Camera* b) { return a->depth < b->depth; });
-    batcher_->Update(renderers_, {});
+    std::vector<const Renderer*> outlined;
+    for (Outline* o : outlines_) {
+        if (!o->visible()) continue;
+        for (MeshRenderer* r : o->gameObject()->GetComponentsInChildren<MeshRenderer>()) {
+            if (!r->isActiveAndEnabled()) continue;
+            in.outlines.push_back(OutlineDraw{r, o->width, o->color});
+            outlined.push_back(r);
+        }
+    }
+    batcher_->Update(renderers_, outlined);
     in.renderers.reserve(renderers_.size());
     for (Renderer* r : renderers_)
         if (!r->isStatic || !batcher_->Batched(r)) in.renderers.push_back(r);
@@ -193,6 +209,7 @@ void RenderSystem::OnShutdown() {
     renderers_.clear();
     lights_.clear();
     settings_.clear();
+    outlines_.clear();
 }
 
 }  // namespace engine

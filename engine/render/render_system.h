@@ -20,6 +20,7 @@ class Camera;
 class Renderer;
 class Light;
 class RenderSettings;
+class Outline;
 class GlContext;
 class GlFrameTarget;
 class FrameRenderer;
@@ -46,6 +47,8 @@ class RenderSystem final : public EngineSystem {
     void AddSettings(RenderSettings* settings);
     void RemoveSettings(RenderSettings* settings);
     const std::vector<RenderSettings*>& settings() const { return settings_; }
+    void AddOutline(Outline* outline);
+    void RemoveOutline(Outline* outline);
 
     // Writes a PNG of the next drawn frame (and asks the engine to draw it).
     void RequestScreenshot(std::filesystem::path file);
@@ -70,6 +73,7 @@ class RenderSystem final : public EngineSystem {
     std::vector<Renderer*> renderers_;
     std::vector<Light*> lights_;
     std::vector<RenderSettings*> settings_;
+    std::vector<Outline*> outlines_;
 
     std::unique_ptr<GlContext> context_;
     std::unique_ptr<GlFrameTarget> target_;
