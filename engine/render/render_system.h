@@ -21,6 +21,8 @@ class Renderer;
 class Light;
 class RenderSettings;
 class Outline;
+class UiLayer;
+class UiPainter;
 class GlContext;
 class GlFrameTarget;
 class FrameRenderer;
@@ -49,6 +51,13 @@ class RenderSystem final : public EngineSystem {
     const std::vector<RenderSettings*>& settings() const { return settings_; }
     void AddOutline(Outline* outline);
     void RemoveOutline(Outline* outline);
+    // Screen-space layers (the UI toolkit's canvases), painted after the cameras.
+    void AddUiLayer(UiLayer* layer);
+    void RemoveUiLayer(UiLayer* layer);
+    const std::vector<UiLayer*>& uiLayers() const { return uiLayers_; }
+
+    // The frame-time and draw-call overlay (F3 in a window).
+    bool showStats = false;
 
     // Writes a PNG of the next drawn frame (and asks the engine to draw it).
     void RequestScreenshot(std::filesystem::path file);
@@ -67,6 +76,7 @@ class RenderSystem final : public EngineSystem {
   private:
     bool EnsureGl();
     void DrawFrame(bool capture);
+    void PaintStats(UiPainter& p, const FrameStats& last);
 
     Engine& engine_;
     std::vector<Camera*> cameras_;
@@ -74,6 +84,9 @@ class RenderSystem final : public EngineSystem {
     std::vector<Light*> lights_;
     std::vector<RenderSettings*> settings_;
     std::vector<Outline*> outlines_;
+    std::vector<UiLayer*> uiLayers_;
+    std::unique_ptr<UiPainter> painter_;
+    float smoothedFrame_ = 1.0f / 60.0f;
 
     std::unique_ptr<GlContext> context_;
     std::unique_ptr<GlFrameTarget> target_;
