@@ -16,6 +16,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "engine/core/application.h"
 #include "engine/core/engine_system.h"
 #include "engine/core/world.h"
 
@@ -35,6 +36,7 @@ struct EngineConfig {
     int windowHeight = 960;
     bool fullscreen = false;
     bool logToFile = true;  // "Player.log" in the data folder
+    RuntimePlatform platform = RuntimePlatform::Desktop;  // Phone: the game talks to a native bridge
 };
 
 class Engine {

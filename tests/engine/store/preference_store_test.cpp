@@ -13,6 +13,7 @@
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/store/preferences.h"
+#include "engine/testing/harness.h"
 #include "tests/common/temp_data_folder.h"
 
 namespace engine {
@@ -61,6 +62,7 @@ TEST_F(PreferenceStoreTest, ValuesOfEveryKindSurviveReopening) {
         s.SetString("nul", withNul);
         s.SetString("key with \"odd\" chars\n", "v");
     }
+    EXPECT_FALSE(fs::exists(path + "-wal")) << "a closed store leaves no open connection behind";
     PreferenceStore s(path);
     EXPECT_EQ(s.GetInt("min"), std::numeric_limits<int32_t>::min());
     EXPECT_EQ(s.GetInt("max"), std::numeric_limits<int32_t>::max());
@@ -265,6 +267,22 @@ TEST_F(PreferenceStoreTest, TheFacadeUsesTheDataFolderOfTheMoment) {
     config.dataDir = folder.path();
     Application::Configure(config);
     EXPECT_EQ(Preferences::GetInt("gold"), 7);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(Preferences, FollowTheEngineDataFolderAcrossRestarts) {
+    testing::Harness h;
+    Preferences::SetInt("gold", 60);
+    EXPECT_EQ(Preferences::FilePath(), (h.dataDir() / "prefs.db").string());
+    h.Restart();
+    EXPECT_EQ(Preferences::GetInt("gold"), 60);
+    testing::Harness other;
+    EXPECT_FALSE(Preferences::HasKey("gold"));
 }
 
 }  // namespace
