@@ -49,8 +49,8 @@ bool StartTtf() {
 Texture& AtlasTexture() {
     auto& s = State();
     if (!s.texture) {
-        Image img{kAtlasWidth, 512,
-                  std::vector<uint8_t>(static_cast<size_t>(kAtlasWidth) * 512 * 4, 0)};
+        Bitmap img{kAtlasWidth, 512,
+                   std::vector<uint8_t>(static_cast<size_t>(kAtlasWidth) * 512 * 4, 0)};
         for (size_t i = 0; i < img.rgba.size(); i += 4)
             img.rgba[i] = img.rgba[i + 1] = img.rgba[i + 2] = 255;
         s.texture = std::make_shared<Texture>("Glyph atlas", std::move(img));
@@ -72,8 +72,8 @@ bool Reserve(int w, int h, int& x, int& y) {
     if (s.shelfY + h + 1 > tex.height()) {
         const int grown = std::min(kAtlasMaxHeight, tex.height() * 2);
         if (s.shelfY + h + 1 > grown) return false;
-        Image img{kAtlasWidth, grown,
-                  std::vector<uint8_t>(static_cast<size_t>(kAtlasWidth) * grown * 4, 0)};
+        Bitmap img{kAtlasWidth, grown,
+                   std::vector<uint8_t>(static_cast<size_t>(kAtlasWidth) * grown * 4, 0)};
         for (size_t i = 0; i < img.rgba.size(); i += 4)
             img.rgba[i] = img.rgba[i + 1] = img.rgba[i + 2] = 255;
         std::memcpy(img.rgba.data(), tex.image().rgba.data(), tex.image().rgba.size());
@@ -91,7 +91,7 @@ void ResetAtlas() {
     s.shelfX = s.shelfY = s.shelfHeight = 0;
     ++s.generation;
     Texture& tex = AtlasTexture();
-    Image img = tex.image();
+    Bitmap img = tex.image();
     for (size_t i = 3; i < img.rgba.size(); i += 4)
         img.rgba[i] = 0;
     tex.SetImage(std::move(img));
@@ -219,8 +219,8 @@ const Glyph& Font::GetGlyph(char32_t cp, int size, Font** from) {
         placed = Reserve(surface->w, surface->h, x, y);
     }
     if (placed) {
-        Image block{surface->w, surface->h,
-                    std::vector<uint8_t>(static_cast<size_t>(surface->w) * surface->h * 4)};
+        Bitmap block{surface->w, surface->h,
+                     std::vector<uint8_t>(static_cast<size_t>(surface->w) * surface->h * 4)};
         SDL_LockSurface(surface);
         for (int row = 0; row < surface->h; ++row) {
             const auto* src = static_cast<const uint8_t*>(surface->pixels) +

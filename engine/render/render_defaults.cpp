@@ -22,7 +22,7 @@ Slots& Get() {
 
 std::shared_ptr<Texture> SoftDot() {
     constexpr int kSize = 64;
-    Image img{kSize, kSize, std::vector<uint8_t>(kSize * kSize * 4, 255)};
+    Bitmap img{kSize, kSize, std::vector<uint8_t>(kSize * kSize * 4, 255)};
     for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize; ++x) {
             const float dx = (x + 0.5f) / kSize * 2 - 1, dy = (y + 0.5f) / kSize * 2 - 1;

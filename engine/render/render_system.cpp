@@ -185,7 +185,7 @@ void RenderSystem::DrawFrame(bool capture) {
     stats_ = stats;
 
     if (capture || pendingShot_) {
-        Image img = target_->Read();
+        Bitmap img = target_->Read();
         if (pendingShot_) {
             lastShotOk_ = img.SavePng(*pendingShot_);
             if (lastShotOk_) Log::Info("screenshot written to {}", pendingShot_->string());
@@ -228,8 +228,8 @@ void RenderSystem::OnRender() {
     }
 }
 
-Image RenderSystem::RenderNow() {
-    captured_ = Image();
+Bitmap RenderSystem::RenderNow() {
+    captured_ = Bitmap();
     DrawFrame(true);
     return std::move(captured_);
 }

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "engine/core/engine_system.h"
+#include "engine/render/bitmap.h"
 #include "engine/render/frame_stats.h"
-#include "engine/render/image.h"
 
 namespace engine {
 
@@ -65,7 +65,7 @@ class RenderSystem final : public EngineSystem {
     bool lastScreenshotWritten() const { return lastShotOk_; }
     // Draws the current state now and answers the picture; empty when there is no
     // GL context. For tests and tools.
-    Image RenderNow();
+    Bitmap RenderNow();
     // False once making a GL context has failed (drawing is then skipped).
     bool available() const { return !glFailed_; }
     const FrameStats& lastFrameStats() const { return stats_; }
@@ -97,7 +97,7 @@ class RenderSystem final : public EngineSystem {
     int64_t frameIndex_ = 0;
     std::optional<std::filesystem::path> pendingShot_;
     bool lastShotOk_ = false;
-    Image captured_;
+    Bitmap captured_;
     FrameStats stats_;
 };
 

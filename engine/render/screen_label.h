@@ -19,7 +19,7 @@ class ScreenLabel : public Behaviour, public UiLayer {
     std::string text;
     int fontSize = 24;  // pixels
     Color color = Color::White();
-    TextAnchor alignment = TextAnchor::MiddleCenter;
+    TextAlign alignment = TextAlign::MiddleCenter;
     Vector2 anchor{0.5f, 0.5f};         // screen fraction of the box's pivot
     Vector2 offset{0.0f, 0.0f};         // pixels
     Vector2 size{400.0f, 60.0f};        // box, pixels; lines wrap at its width

@@ -15,7 +15,7 @@ namespace engine {
 class Font;
 
 // Same order as the usual nine-way anchor pickers.
-enum class TextAnchor {
+enum class TextAlign {
     UpperLeft = 0,
     UpperCenter = 1,
     UpperRight = 2,
@@ -31,7 +31,7 @@ struct TextStyle {
     std::shared_ptr<Font> font;  // none: the default font
     int size = 24;               // pixels, 4..256
     Color color = Color::White();
-    TextAnchor alignment = TextAnchor::UpperLeft;
+    TextAlign alignment = TextAlign::UpperLeft;
     bool wrap = true;          // break lines at the rectangle's width
     float lineSpacing = 1.0f;  // times the font's line height
 };

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/core/color.h"
-#include "engine/render/image.h"
+#include "engine/render/bitmap.h"
 #include "engine/render/rect.h"
 #include "engine/render/text_layout.h"
 

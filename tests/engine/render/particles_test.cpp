@@ -254,7 +254,7 @@ TEST(EffectsDrawing, ParticlesTrailLineAndOutlineShowUp) {
     p->startColor = MinMaxColor(Color(1, 0.5f, 0, 1));
     p->startLifetime = MinMax(10.0f);
     p->Emit(3);
-    Image img = rs->RenderNow();
+    Bitmap img = rs->RenderNow();
     EXPECT_GT(img.PixelAt(32, 32).r, 200) << img.PixelAt(32, 32);
     EXPECT_EQ(img.PixelAt(2, 2), (Color32{0, 0, 0, 255}));
     p->Clear();

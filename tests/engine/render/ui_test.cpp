@@ -23,7 +23,7 @@ struct TestLayer : UiLayer {
 };
 
 // Pixels in a rectangle whose colour is near `c`.
-int Count(const Image& img, const Rect& r, Color c, int tolerance = 24) {
+int Count(const Bitmap& img, const Rect& r, Color c, int tolerance = 24) {
     int n = 0;
     for (int y = int(r.y); y < int(r.yMax()); ++y)
         for (int x = int(r.x); x < int(r.xMax()); ++x)
@@ -50,13 +50,13 @@ TEST(TextLayout, WrapsWordsAndChineseAndAligns) {
     EXPECT_LE(zh.size.x, 90.0f);
     EXPECT_EQ(zh.quads.size(), 12u);  // every character has a glyph
     // Alignment: centred text sits in the middle of the box, right text at its end.
-    style.alignment = TextAnchor::MiddleCenter;
+    style.alignment = TextAlign::MiddleCenter;
     const Rect box(100, 100, 300, 100);
     const TextLayout mid = LayoutText("Hi", style, box);
     ASSERT_FALSE(mid.quads.empty());
     const float left = mid.quads.front().rect.x, right = mid.quads.back().rect.xMax();
     EXPECT_NEAR((left + right) * 0.5f, 250.0f, 4.0f);
-    style.alignment = TextAnchor::LowerRight;
+    style.alignment = TextAlign::LowerRight;
     const TextLayout lr = LayoutText("Hi", style, box);
     EXPECT_NEAR(lr.quads.back().rect.xMax(), 400.0f, 4.0f);
     EXPECT_GE(lr.quads.back().rect.y, 100.0f - 8.0f);
@@ -76,7 +76,7 @@ TEST(UiDrawing, LayersImagesClipAlphaAndText) {
     AddCamera();
     auto* rs = RenderSystem::Current();
     // A 4x4 texture with a red 1-pixel border and a white middle, for slicing.
-    Image img{4, 4, std::vector<uint8_t>(64, 255)};
+    Bitmap img{4, 4, std::vector<uint8_t>(64, 255)};
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x)
             if (x == 0 || y == 0 || x == 3 || y == 3)
@@ -105,7 +105,7 @@ TEST(UiDrawing, LayersImagesClipAlphaAndText) {
     };
     rs->AddUiLayer(&front);
     rs->AddUiLayer(&back);
-    const Image shot = rs->RenderNow();
+    const Bitmap shot = rs->RenderNow();
     EXPECT_TRUE(Near(shot.PixelAt(75, 75), Color(0, 0, 1)));
     EXPECT_TRUE(
         Near(shot.PixelAt(25, 25), Color(0.5f, 0.5f, 1.0f)));   // the front layer, half over blue
@@ -143,7 +143,7 @@ TEST(UiDrawing, LayersImagesClipAlphaAndText) {
                          Color(1, 0, 1));
         };
         rs->AddUiLayer(&back);
-        const Image s = rs->RenderNow();
+        const Bitmap s = rs->RenderNow();
         rs->RemoveUiLayer(&back);
         EXPECT_TRUE(Near(s.PixelAt(int(f.inside.x), int(f.inside.y)), Color(1, 0, 1)))
             << int(f.method);
@@ -165,7 +165,7 @@ TEST(UiDrawing, LayersImagesClipAlphaAndText) {
     zh->color = Color(1, 1, 0);
     zh->anchor = {0.5f, 0.25f};
     zh->size = {200, 60};
-    const Image text = rs->RenderNow();
+    const Bitmap text = rs->RenderNow();
     EXPECT_GT(Count(text, Rect(20, 130, 160, 40), Color::White()), 40);
     EXPECT_GT(Count(text, Rect(40, 20, 120, 60), Color(1, 1, 0)), 80);
     EXPECT_EQ(Count(text, Rect(0, 90, 200, 20), Color::White()), 0);
