@@ -8,7 +8,9 @@
 #include "engine/core/time.h"
 #include "src/app/command_line.h"
 #include "src/app/game_version.h"
+#include "src/archive/progress_cli.h"
 #include "src/config/config_cli.h"
+#include "src/platform/play_sound_cli.h"
 
 int main(int argc, char** argv) {
     const game::CommandLine args = game::ParseCommandLine(argc, argv);
@@ -32,6 +34,18 @@ int main(int argc, char** argv) {
         engine::Application::Configure(config);
         return game::DumpConfigTable(*args.dumpTable, std::cout, std::cerr) ? 0 : 2;
     }
+    if (args.showProgress || args.resetProgress) {
+        engine::ApplicationConfig config;
+        if (args.dataDir) config.dataDir = *args.dataDir;
+        engine::Application::Configure(config);
+        if (args.resetProgress) return game::ResetProgress(std::cout, std::cerr) ? 0 : 1;
+        game::PrintProgress(std::cout);
+        return 0;
+    }
+
+    if (args.playSound)
+        return game::PlaySoundCommand(*args.playSound, args.audioOut, args.dataDir, std::cout,
+                                      std::cerr);
 
     engine::EngineConfig config;
     config.headless = args.headless || args.demo;

@@ -242,8 +242,9 @@ int Engine::Run(int maxFrames, float maxSeconds) {
         Step();
         ++frames;
         // Without vertical sync (or when minimised) keep to the target frame rate.
-        if (window_ && Application::targetFrameRate() > 0) {
-            const double frame = 1.0 / Application::targetFrameRate();
+        if (window_) {
+            const int fps = Application::targetFrameRate() > 0 ? Application::targetFrameRate() : 60;
+            const double frame = 1.0 / fps;
             const double spent = static_cast<double>(SDL_GetPerformanceCounter() - lastCounter_) /
                                  static_cast<double>(SDL_GetPerformanceFrequency());
             if (spent < frame) SDL_Delay(static_cast<Uint32>((frame - spent) * 1000.0));

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <thread>
 
+#include "engine/core/engine.h"
 #include "engine/core/main_thread.h"
 #include "engine/crypto/digest.h"
 
@@ -74,4 +75,16 @@ void AsyncDigest::JoinAll() {
     State().JoinEverything();
 }
 
+}  // namespace engine::crypto
+
+namespace engine::crypto {
+namespace {
+// Digest workers finish before the engine that asked for them goes.
+class DigestSystem final : public EngineSystem {
+  public:
+    explicit DigestSystem(Engine&) {}
+    void OnShutdown() override { AsyncDigest::JoinAll(); }
+};
+RAILSHOT_REGISTER_SYSTEM(DigestSystem, 60);
+}  // namespace
 }  // namespace engine::crypto

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/main_thread.h"
 
@@ -304,7 +305,20 @@ HttpClient::~HttpClient() {
     Shutdown();
 }
 
+namespace {
+// Each engine has its own client, shut down with it, so no request outlives it.
+class NetSystem final : public EngineSystem {
+  public:
+    explicit NetSystem(Engine&) {}
+    void OnShutdown() override { client.Shutdown(); }
+    HttpClient client;
+};
+RAILSHOT_REGISTER_SYSTEM(NetSystem, 50);
+}  // namespace
+
 HttpClient& HttpClient::Instance() {
+    if (Engine* e = Engine::Current())
+        if (auto* net = e->GetSystem<NetSystem>()) return net->client;
     static HttpClient client;
     return client;
 }

@@ -20,7 +20,14 @@ constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
 
 struct Statement {
     sqlite3_stmt* stmt = nullptr;
-    ~Statement() { sqlite3_finalize(stmt); }
+    Statement() = default;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    ~Statement() { Reset(); }
+    void Reset() {
+        sqlite3_finalize(stmt);
+        stmt = nullptr;
+    }
 };
 
 std::string LocalStamp() {
@@ -57,9 +64,9 @@ struct PreferenceStore::Db {
 
     ~Db() {
         // Statements first: a connection with live statements does not close.
-        upsert = {};
-        erase = {};
-        eraseAll = {};
+        upsert.Reset();
+        erase.Reset();
+        eraseAll.Reset();
         if (handle) sqlite3_close_v2(handle);
     }
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/core/application.h"
+#include "engine/core/statics.h"
 
 namespace engine {
 namespace {
@@ -18,6 +19,12 @@ std::string Preferences::FilePath() {
 }
 
 PreferenceStore& Preferences::Store() {
+    // Every engine boot and shutdown closes the store, so the next use opens the file of
+    // the data folder configured then.
+    [[maybe_unused]] static const bool registered = [] {
+        EngineStatics::OnReset([] { Preferences::Close(); });
+        return true;
+    }();
     auto& slot = Slot();
     if (!slot) slot = std::make_unique<PreferenceStore>(FilePath());
     return *slot;

@@ -1,6 +1,7 @@
 #pragma once
 // The game's preference store: one PreferenceStore kept in the data folder
-// (Application::persistentDataPath() + "/prefs.db"), opened on first use.
+// (Application::persistentDataPath() + "/prefs.db"), opened on first use and closed when
+// an engine boots or shuts down.
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -1,6 +1,8 @@
 #include "engine/testing/harness.h"
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "engine/core/input.h"
 #include "engine/core/scene_manager.h"
@@ -10,7 +12,8 @@ namespace engine::testing {
 
 namespace {
 std::filesystem::path MakeTempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "railshot-test-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "railshot-test-XXXXXX").string();
     if (!mkdtemp(pattern.data())) {
         Log::Error("cannot make a temporary data folder from {}", pattern);
         std::abort();
@@ -53,7 +56,9 @@ void Harness::Restart() {
     Boot();
 }
 
-Scene* Harness::LoadScene(const std::string& name) { return engine_->scenes().LoadSceneNow(name); }
+Scene* Harness::LoadScene(const std::string& name) {
+    return engine_->scenes().LoadSceneNow(name);
+}
 
 Scene* Harness::NewScene(const std::string& name) {
     Scene* s = world().CreateScene(name);
@@ -68,10 +73,16 @@ GameObject* Harness::Instantiate(const std::string& prefabPath, Transform* paren
     return engine::Instantiate(*prefab, parent);
 }
 
-GameObject* Harness::Find(const std::string& path) const { return engine_->world().FindByPath(path); }
+GameObject* Harness::Find(const std::string& path) const {
+    return engine_->world().FindByPath(path);
+}
 
-void Harness::StepFrames(int frames) { engine_->StepFrames(frames); }
-void Harness::StepSeconds(float seconds) { engine_->StepSeconds(seconds); }
+void Harness::StepFrames(int frames) {
+    engine_->StepFrames(frames);
+}
+void Harness::StepSeconds(float seconds) {
+    engine_->StepSeconds(seconds);
+}
 
 bool Harness::StepUntil(const std::function<bool()>& condition, float maxSeconds) {
     const float until = Time::unscaledTime() + maxSeconds;
@@ -82,9 +93,26 @@ bool Harness::StepUntil(const std::function<bool()>& condition, float maxSeconds
     return true;
 }
 
-void Harness::TouchDown(Vector2 p, int finger) { Input::InjectTouchDown(p, finger); }
-void Harness::TouchMove(Vector2 p, int finger) { Input::InjectTouchMove(p, finger); }
-void Harness::TouchUp(Vector2 p, int finger) { Input::InjectTouchUp(p, finger); }
+bool Harness::WaitFor(const std::function<bool()>& condition, float maxWallSeconds) {
+    const auto until = std::chrono::steady_clock::now() +
+                       std::chrono::milliseconds(static_cast<int>(maxWallSeconds * 1000.0f));
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= until) return false;
+        engine_->Step(0.0f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+void Harness::TouchDown(Vector2 p, int finger) {
+    Input::InjectTouchDown(p, finger);
+}
+void Harness::TouchMove(Vector2 p, int finger) {
+    Input::InjectTouchMove(p, finger);
+}
+void Harness::TouchUp(Vector2 p, int finger) {
+    Input::InjectTouchUp(p, finger);
+}
 
 void Harness::Tap(Vector2 p) {
     TouchDown(p);

@@ -30,7 +30,7 @@ struct HarnessOptions {
 };
 
 class Harness {
-public:
+  public:
     explicit Harness(HarnessOptions options = {});
     ~Harness();
     Harness(const Harness&) = delete;
@@ -52,6 +52,9 @@ public:
     void StepSeconds(float seconds);
     // Steps until the condition holds or `maxSeconds` pass; answers the condition.
     bool StepUntil(const std::function<bool()>& condition, float maxSeconds = 10.0f);
+    // For work off the main thread (network, digests): runs zero-length frames, so the
+    // clocks stand still, until the condition holds or `maxWallSeconds` of wall time pass.
+    bool WaitFor(const std::function<bool()>& condition, float maxWallSeconds = 10.0f);
 
     // Screen points, origin bottom-left.
     void TouchDown(Vector2 point, int finger = 0);
@@ -68,7 +71,7 @@ public:
     // Tears the engine down and boots a new one on the same data folder (a restart).
     void Restart();
 
-private:
+  private:
     void Boot();
 
     HarnessOptions options_;

@@ -50,12 +50,21 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             line.demo = true;
         } else if (arg == "--fullscreen") {
             line.fullscreen = true;
+        } else if (arg == "--show-progress") {
+            line.showProgress = true;
+        } else if (arg == "--reset-progress") {
+            line.resetProgress = true;
         } else if (TakeValue(args, i, "--lang", line.lang, line.error)) {
             if (line.lang && *line.lang != "english" && *line.lang != "chinese")
                 line.error = "--lang must be english or chinese, not \"" + *line.lang + "\"";
         } else if (TakeValue(args, i, "--dump-table", line.dumpTable, line.error)) {
             if (line.dumpTable && line.dumpTable->empty())
                 line.error = "--dump-table needs a table name";
+        } else if (TakeValue(args, i, "--play-sound", line.playSound, line.error)) {
+            if (line.playSound && line.playSound->empty())
+                line.error = "--play-sound needs a sound key";
+        } else if (TakeValue(args, i, "--audio-out", line.audioOut, line.error)) {
+            if (line.audioOut && line.audioOut->empty()) line.error = "--audio-out needs a file";
         } else if (TakeValue(args, i, "--frames", v, line.error)) {
             int n = 0;
             if (v && (!ParseNumber(*v, n) || n <= 0))
@@ -114,6 +123,10 @@ std::string CommandLineUsage() {
            "  --scene NAME          start in this scene\n"
            "  --lang english|chinese  the language of the interface\n"
            "  --dump-table NAME     print a configuration table and exit\n"
+           "  --show-progress       print the stored progress and exit\n"
+           "  --reset-progress      move the stored progress aside (kept) and exit\n"
+           "  --play-sound KEY      play one sound of the sound table and exit\n"
+           "  --audio-out FILE      write sound to this .wav file instead of the speakers\n"
            "  --version, --help\n";
 }
 

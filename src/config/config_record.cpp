@@ -5,11 +5,9 @@
 
 namespace game::config_detail {
 
-void LogDataError(std::string_view table, size_t row, size_t column, std::string_view what,
-                  size_t kept) {
-    engine::Log::Error(
-        "config table {}: data error at row {}, column {}: {}; parse stopped, {} rows kept", table,
-        row, column, what, kept);
+void LogDataError(std::string_view table, size_t row, std::string_view what, size_t kept) {
+    engine::Log::Error("config table {}: data error at row {}: {}; parse stopped with {} rows kept",
+                       table, row, what, kept);
 }
 
 void ColumnReader::operator()(std::string_view, TextRowList& f) {

@@ -23,8 +23,8 @@ using TextRowList = std::vector<std::shared_ptr<const StringTemplate>>;
 
 namespace config_detail {
 
-void LogDataError(std::string_view table, size_t row, size_t column, std::string_view what,
-                  size_t kept);
+// Row numbers count from 1 in text order.
+void LogDataError(std::string_view table, size_t row, std::string_view what, size_t kept);
 
 // Sets each field from its column by the rule of its kind.
 struct ColumnReader {
@@ -160,6 +160,7 @@ class ConfigRecord {
     }
 
     // Parses a text into rows; a data error stops at the failing row and keeps the rows before.
+    // An empty text (a table whose resource was missing) is an empty table.
     static void Parse(std::string_view text, ConfigDictionary<T>& into) {
         if (text.empty()) return;
         const size_t needed = 1 + FieldCount();
@@ -168,14 +169,17 @@ class ConfigRecord {
             ++rowNumber;
             const auto columns = SplitKeepEmpty(line, kColumnSeparator);
             if (columns.size() < needed) {
-                config_detail::LogDataError(T::kTableName, rowNumber, columns.size(),
-                                            "too few columns", into.size());
+                config_detail::LogDataError(T::kTableName, rowNumber,
+                                            "key \"" + std::string(columns[0]) + "\" has " +
+                                                std::to_string(columns.size()) +
+                                                " columns, needs " + std::to_string(needed),
+                                            into.size());
                 return;
             }
             auto row = std::make_shared<T>();
             row->key = std::string(columns[0]);
             if (into.Contains(row->key)) {
-                config_detail::LogDataError(T::kTableName, rowNumber, 0,
+                config_detail::LogDataError(T::kTableName, rowNumber,
                                             "key \"" + row->key + "\" already stands in the table",
                                             into.size());
                 return;

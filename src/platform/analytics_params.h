@@ -1,61 +1,46 @@
 #pragma once
-// The parameters of an analytics event: text keys to values, in insertion order.
-//   AnalyticsParams p{{"chapter", 3}, {"from", "losepanel"}};
+// Parameters of an analytics event: text keys with int, bool, float, double, text or
+// enumeration values, kept in the order they were added.
 #include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
 
 namespace game {
 
-// An event value; enum values are passed by their member name.
 class AnalyticsValue {
   public:
-    AnalyticsValue(int32_t v) : v_(v) {}
-    AnalyticsValue(int64_t v) : v_(v) {}
-    AnalyticsValue(bool v) : v_(v) {}
-    AnalyticsValue(float v) : v_(v) {}
-    AnalyticsValue(double v) : v_(v) {}
-    AnalyticsValue(std::string v) : v_(std::move(v)) {}
-    AnalyticsValue(const char* v) : v_(std::string(v ? v : "")) {}
-    AnalyticsValue(std::string_view v) : v_(std::string(v)) {}
+    using Variant = std::variant<int64_t, bool, float, double, std::string>;
 
-    // Default text form: whole numbers in decimal, "True"/"False", shortest round-trip
-    // decimals, texts as they are.
+    AnalyticsValue(bool v) : value_(v) {}
+    template <class I>
+    requires(std::is_integral_v<I> && !std::is_same_v<I, bool> && !std::is_same_v<I, char>)
+        AnalyticsValue(I v)
+        : value_(static_cast<int64_t>(v)) {}
+    AnalyticsValue(float v) : value_(v) {}
+    AnalyticsValue(double v) : value_(v) {}
+    AnalyticsValue(const char* v) : value_(std::string(v)) {}
+    AnalyticsValue(std::string v) : value_(std::move(v)) {}
+    AnalyticsValue(std::string_view v) : value_(std::string(v)) {}
+    // Enumeration values travel by member name (EnumName found next to the enumeration).
+    template <class E>
+    requires std::is_enum_v<E> AnalyticsValue(E v) : value_(std::string(EnumName(v))) {}
+
+    // The default text form: ints in decimal, bools "True"/"False", numbers as their
+    // shortest round-trip text, texts as they are.
     std::string ToText() const;
+    const Variant& value() const { return value_; }
     bool operator==(const AnalyticsValue&) const = default;
 
   private:
-    std::variant<int32_t, int64_t, bool, float, double, std::string> v_;
+    Variant value_;
 };
 
-class AnalyticsParams {
-  public:
-    using Entry = std::pair<std::string, AnalyticsValue>;
-
-    AnalyticsParams() = default;
-    AnalyticsParams(std::initializer_list<Entry> entries);
-
-    // Replaces the value of an existing key in place, else appends.
-    void Set(std::string key, AnalyticsValue value);
-    bool Contains(std::string_view key) const;
-    const AnalyticsValue* Find(std::string_view key) const;
-    size_t size() const { return entries_.size(); }
-    bool empty() const { return entries_.empty(); }
-    auto begin() const { return entries_.begin(); }
-    auto end() const { return entries_.end(); }
-    bool operator==(const AnalyticsParams&) const = default;
-
-    // The bridge's text: key,value,key,value (no trailing comma; empty for no entries).
-    std::string Flatten() const;
-    // The desktop log's text: "key:value " per entry (trailing blank kept).
-    std::string LogEntries() const;
-
-  private:
-    std::vector<Entry> entries_;
-};
+using AnalyticsParam = std::pair<std::string, AnalyticsValue>;
+using AnalyticsParams = std::vector<AnalyticsParam>;
 
 }  // namespace game

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "engine/core/log.h"
 #include "tests/engine/audio/audio_test_files.h"
 
@@ -18,7 +16,6 @@ class AudioSystemTest : public ::testing::Test {
   protected:
     void SetUp() override {
         Log::SetConsoleLevel(LogLevel::Error, false);
-        setenv("ALSOFT_DRIVERS", "null", 0);
     }
     void TearDown() override {
         AudioSystem::Instance().Close();

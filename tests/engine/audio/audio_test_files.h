@@ -3,6 +3,7 @@
 #include <sndfile.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -11,6 +12,10 @@
 #include "engine/audio/audio_clip.h"
 
 namespace engine::testing_audio {
+
+// The device tests run on OpenAL's null driver, also when started by hand; it must be set
+// before the library first starts.
+inline const bool kNullDriver = setenv("ALSOFT_DRIVERS", "null", 0) == 0;
 
 // A fresh empty folder under the system's temporary folder.
 inline std::filesystem::path FreshDir(const std::string& name) {

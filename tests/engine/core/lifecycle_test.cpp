@@ -195,3 +195,12 @@ TEST_F(Lifecycle, RoutinesWaitAndStopWithTheirOwner) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LifecycleDeathTest, UsingTheWorldWithoutAnEngineAborts) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(engine::GameObject::Create("orphan"), "no engine is running");
+}
+
+}  // namespace

@@ -13,6 +13,7 @@
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/store/preferences.h"
+#include "engine/testing/harness.h"
 #include "tests/common/temp_data_folder.h"
 
 namespace engine {
@@ -265,6 +266,22 @@ TEST_F(PreferenceStoreTest, TheFacadeUsesTheDataFolderOfTheMoment) {
     config.dataDir = folder.path();
     Application::Configure(config);
     EXPECT_EQ(Preferences::GetInt("gold"), 7);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(Preferences, FollowTheEngineDataFolderAcrossRestarts) {
+    testing::Harness h;
+    Preferences::SetInt("gold", 60);
+    EXPECT_EQ(Preferences::FilePath(), (h.dataDir() / "prefs.db").string());
+    h.Restart();
+    EXPECT_EQ(Preferences::GetInt("gold"), 60);
+    testing::Harness other;
+    EXPECT_FALSE(Preferences::HasKey("gold"));
 }
 
 }  // namespace

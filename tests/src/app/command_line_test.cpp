@@ -12,7 +12,8 @@ game::CommandLine Parse(std::vector<std::string> args) {
 TEST(CommandLine, ReadsEveryFlagInBothForms) {
     const auto line =
         Parse({"--headless", "--frames", "600", "--seconds=2.5", "--seed", "42", "--size",
-               "720x1280", "--data-dir=/tmp/x", "--lang", "chinese", "--scene", "Main"});
+               "720x1280", "--data-dir=/tmp/x", "--lang", "chinese", "--scene", "Main",
+               "--play-sound", "victory", "--audio-out=/tmp/v.wav"});
     EXPECT_TRUE(line.error.empty()) << line.error;
     EXPECT_TRUE(line.headless);
     EXPECT_EQ(line.frames, 600);
@@ -23,6 +24,11 @@ TEST(CommandLine, ReadsEveryFlagInBothForms) {
     EXPECT_EQ(line.dataDir, "/tmp/x");
     EXPECT_EQ(line.lang, "chinese");
     EXPECT_EQ(line.scene, "Main");
+    EXPECT_FALSE(line.showProgress || line.resetProgress);
+    EXPECT_TRUE(Parse({"--show-progress"}).showProgress);
+    EXPECT_TRUE(Parse({"--reset-progress", "--data-dir", "/tmp/y"}).resetProgress);
+    EXPECT_EQ(line.playSound, "victory");
+    EXPECT_EQ(line.audioOut, "/tmp/v.wav");
 }
 
 TEST(CommandLine, BadValuesAreNamed) {
@@ -35,6 +41,7 @@ TEST(CommandLine, BadValuesAreNamed) {
         {{"--size", "100"}, "--size"},       {{"--size", "10x10"}, "--size"},
         {{"--seed", "x1"}, "--seed"},        {{"--lang", "klingon"}, "klingon"},
         {{"--dump-table="}, "--dump-table"}, {{"--whatever"}, "unknown option \"--whatever\""},
+        {{"--play-sound="}, "--play-sound"}, {{"--audio-out", ""}, "--audio-out"},
     };
     for (const auto& c : cases) {
         const auto line = Parse(c.args);

@@ -269,6 +269,8 @@ TEST_F(ShippedTables, SoundsTheCodeNamesExist) {
         EXPECT_TRUE(SoundTemplate::Tem(key)) << key;
     for (const auto& s : SoundTemplate::Lis()) {
         EXPECT_EQ(s->ClipPath.rfind("Sound/", 0), 0u) << s->key;
+        EXPECT_TRUE(engine::Resources::Exists(s->ClipPath, {".wav", ".ogg"}))
+            << s->key << ": no clip " << s->ClipPath;
         EXPECT_GT(s->volume, 0.0f) << s->key;
         EXPECT_LE(s->volume, 1.0f) << s->key;
         EXPECT_EQ(s->IsLoop, s->ClipPath.rfind("Sound/Music/", 0) == 0) << s->key;

@@ -1,0 +1,37 @@
+#pragma once
+// An axis-aligned rectangle: x, y of the bottom-left corner, width and height.
+// Camera viewports use it normalised (0..1); screen rectangles are in pixels.
+#include "engine/core/reflect.h"
+
+namespace engine {
+
+struct Rect {
+    float x = 0.0f, y = 0.0f, width = 1.0f, height = 1.0f;
+
+    constexpr Rect() = default;
+    constexpr Rect(float x_, float y_, float w, float h) : x(x_), y(y_), width(w), height(h) {}
+
+    float xMax() const { return x + width; }
+    float yMax() const { return y + height; }
+    Vector2 min() const { return {x, y}; }
+    Vector2 max() const { return {x + width, y + height}; }
+    Vector2 size() const { return {width, height}; }
+    Vector2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
+    bool Contains(const Vector2& p) const {
+        return p.x >= x && p.y >= y && p.x < xMax() && p.y < yMax();
+    }
+    // The overlap, or an empty rectangle at this one's corner.
+    Rect Intersect(const Rect& o) const;
+    bool operator==(const Rect&) const = default;
+
+    void Visit(FieldVisitor& v) { v("x", x)("y", y)("width", width)("height", height); }
+};
+
+inline Rect Rect::Intersect(const Rect& o) const {
+    const float x0 = std::max(x, o.x), y0 = std::max(y, o.y);
+    const float x1 = std::min(xMax(), o.xMax()), y1 = std::min(yMax(), o.yMax());
+    if (x1 <= x0 || y1 <= y0) return {x0, y0, 0.0f, 0.0f};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+}  // namespace engine

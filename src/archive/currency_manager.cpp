@@ -1,0 +1,34 @@
+#include "src/archive/currency_manager.h"
+
+#include "engine/core/statics.h"
+
+namespace game {
+
+RAILSHOT_REGISTER_COMPONENT(CurrencyManager)
+
+std::map<CurrencyType, std::unique_ptr<CurrencyData>>& CurrencyManager::dic_CurrencyData() {
+    static std::map<CurrencyType, std::unique_ptr<CurrencyData>> records;
+    // Records (and their listeners) belong to one engine run.
+    [[maybe_unused]] static const bool registered = [] {
+        engine::EngineStatics::OnReset([] { records.clear(); });
+        return true;
+    }();
+    return records;
+}
+
+CurrencyData& CurrencyManager::GetCurrency(CurrencyType type) {
+    auto& records = dic_CurrencyData();
+    auto& slot = records[type];
+    if (!slot) slot = std::make_unique<CurrencyData>(type);
+    return *slot;
+}
+
+void CurrencyManager::Add(CurrencyType type, int count, std::string_view from) {
+    GetCurrency(type).Add(count, from);
+}
+
+void CurrencyManager::Use(CurrencyType type, int count, std::string_view from) {
+    GetCurrency(type).Use(count, from);
+}
+
+}  // namespace game

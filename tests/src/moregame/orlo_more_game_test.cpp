@@ -1,0 +1,134 @@
+#include "src/moregame/orlo_more_game.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/application.h"
+#include "engine/core/remote_settings.h"
+#include "engine/crypto/digest.h"
+#include "engine/testing/harness.h"
+#include "src/moregame/orlo_more_game_view.h"
+#include "tests/common/test_http_server.h"
+
+using game::MoreGameState;
+using game::OrloMoreGame;
+
+namespace {
+
+const std::string kManifestPath = "/moregame/editor/com.orlosoft.moregame/moregame.json";
+
+class MoreGame : public ::testing::Test {
+  protected:
+    MoreGame() {
+        engine::testing::HarnessOptions o;
+        o.assetsRoot = RAILSHOT_TEST_DATA "/moregame";
+        h = std::make_unique<engine::testing::Harness>(o);
+        h->NewScene();
+        engine::RemoteSettings::SetForTesting(R"({"MoreGameHost": ")" + server.Url("/moregame/") +
+                                              R"("})");
+    }
+    std::string Entry(const std::string& name, const std::string& file, const std::string& hash,
+                      int priority) {
+        return R"({"name": ")" + name + R"(", "gif": ")" + server.Url("/gif/" + file) +
+               R"(", "gifFileName": ")" + file + R"(", "gifHash": ")" + hash +
+               R"(", "url": "https://store.example/)" + name + R"(", "priority": )" +
+               std::to_string(priority) + "}";
+    }
+    void Manifest(const std::string& entries, bool enable = true) {
+        server.Route(kManifestPath,
+                     {200, std::string(R"({"enable": )") + (enable ? "true" : "false") +
+                               R"(, "info": [)" + entries + "]}"});
+    }
+    std::filesystem::path Cache(const std::string& file) {
+        return std::filesystem::path(engine::Application::temporaryCachePath()) / file;
+    }
+    bool Settle(OrloMoreGame* s) {
+        return h->WaitFor([&] { return s->mCurrentState == MoreGameState::fetchsucceed; });
+    }
+
+    engine::test::TestHttpServer server;
+    std::unique_ptr<engine::testing::Harness> h;
+};
+
+std::string Md5Of(const std::string& s) {
+    return engine::crypto::Md5Hex(
+        engine::crypto::ByteView(reinterpret_cast<const uint8_t*>(s.data()), s.size()));
+}
+
+TEST_F(MoreGame, CachedFileWithMatchingDigestIsReusedOthersAreDownloaded) {
+    std::filesystem::create_directories(Cache(""));
+    std::ofstream(Cache("a.gif"), std::ios::binary) << "GIF-A";
+    std::ofstream(Cache("b.gif"), std::ios::binary) << "stale";
+    server.Route("/gif/a.gif", {200, "GIF-A"});
+    server.Route("/gif/b.gif", {200, "GIF-B"});
+    Manifest(Entry("a", "a.gif", Md5Of("GIF-A"), 1) + "," + Entry("b", "b.gif", Md5Of("GIF-B"), 1));
+    OrloMoreGame* s = OrloMoreGame::Instance();
+    EXPECT_EQ(s->gameObject()->name(), "__orlo_moregame__");
+    EXPECT_TRUE(s->gameObject()->dontDestroyOnLoad());
+    s->Fetch();
+    EXPECT_EQ(s->mCurrentState, MoreGameState::fetching);
+    ASSERT_TRUE(Settle(s));
+    EXPECT_EQ(server.Hits("/gif/a.gif"), 0);
+    EXPECT_EQ(server.Hits("/gif/b.gif"), 1);
+    std::ifstream in(Cache("b.gif"), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "GIF-B");
+    EXPECT_TRUE(s->CanShow());
+}
+
+TEST_F(MoreGame, WeightedPickAndOneViewAtATime) {
+    server.Route("/gif/a.gif", {200, "A"});
+    server.Route("/gif/b.gif", {200, "B"});
+    Manifest(Entry("light", "a.gif", "", 1) + "," + Entry("heavy", "b.gif", "", 3));
+    OrloMoreGame* s = OrloMoreGame::Instance();
+    s->Fetch();
+    ASSERT_TRUE(Settle(s));
+    int heavy = 0;
+    for (int i = 0; i < 400; ++i) {
+        auto* view = s->Show(nullptr);
+        ASSERT_TRUE(view);
+        EXPECT_EQ(s->Show(nullptr), nullptr);  // one at a time
+        heavy += view->mMoregameName == "heavy";
+        s->Hide();
+        h->StepFrames(1);
+    }
+    EXPECT_NEAR(heavy / 400.0, 0.75, 0.07);
+    EXPECT_TRUE(h->log().Contains("ShowMoreGame"));
+    EXPECT_TRUE(h->log().Contains("heavy"));
+}
+
+TEST_F(MoreGame, DisabledManifestDownloadsAndShowsNothing) {
+    server.Route("/gif/a.gif", {200, "A"});
+    Manifest(Entry("a", "a.gif", "", 1), false);
+    OrloMoreGame* s = OrloMoreGame::Instance();
+    s->Fetch();
+    ASSERT_TRUE(h->WaitFor([&] { return s->mMoreGameData != nullptr; }));
+    h->StepSeconds(1.0f);
+    EXPECT_EQ(server.Hits("/gif/a.gif"), 0);
+    EXPECT_FALSE(s->CanShow());
+    EXPECT_EQ(s->Show(nullptr), nullptr);
+}
+
+TEST_F(MoreGame, FailuresRetryWithADoublingDelayAndUnsafeNamesAreSkipped) {
+    server.Route(kManifestPath, {500, "down"});
+    OrloMoreGame* s = OrloMoreGame::Instance();
+    s->Fetch();
+    ASSERT_TRUE(h->WaitFor([&] { return s->mCurrentState == MoreGameState::fetchfailed; }));
+    EXPECT_EQ(s->mNextReloadTime, 16);
+    const int firstHits = server.Hits(kManifestPath);
+    h->StepSeconds(7.0f);
+    EXPECT_EQ(server.Hits(kManifestPath), firstHits);
+    server.Route("/gif/ok.gif", {200, "OK"});
+    Manifest(Entry("evil", "../../escape.gif", "", 1) + "," + Entry("ok", "ok.gif", "", 1));
+    h->StepSeconds(1.5f);  // the 8 s retry is due
+    ASSERT_TRUE(Settle(s));
+    EXPECT_EQ(server.Hits(kManifestPath), firstHits + 1);
+    EXPECT_FALSE(std::filesystem::exists(Cache("../../escape.gif")));
+    EXPECT_TRUE(h->log().Contains("unusable gifFileName"));
+    auto* view = s->Show(nullptr);
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->mMoregameName, "ok");
+}
+
+}  // namespace
