@@ -1,4 +1,4 @@
-#include "tests/engine/ui/ui_fixture.h"
+#include "tests/common/ui_fixture.h"
 
 namespace uitest {
 
