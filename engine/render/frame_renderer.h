@@ -19,6 +19,7 @@ class Camera;
 class Light;
 class Renderer;
 class Material;
+class UiPainter;
 
 struct OutlineDraw {
     const Renderer* renderer = nullptr;
@@ -50,6 +51,8 @@ class FrameRenderer {
     void Release();  // deletes GL objects (context current)
     // Draws into the framebuffer bound now, sized width x height.
     void Draw(const FrameInput& in, int64_t frame, FrameStats& stats);
+    // Draws recorded UI batches over the whole target (width x height pixels).
+    void DrawUi(const UiPainter& painter, int width, int height, FrameStats& stats);
     GpuCache& cache() { return cache_; }
 
   private:
@@ -69,7 +72,8 @@ class FrameRenderer {
     void UploadInstances();
     void PointInstances(GLuint vao, size_t firstInstance);
 
-    GlProgram mesh_, depth_, outline_, sky_;
+    GlProgram mesh_, depth_, outline_, sky_, ui_;
+    GLuint uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
     GpuCache cache_;
     GLuint instanceBuffer_ = 0;
     GLuint skyVao_ = 0;

@@ -16,8 +16,8 @@
 
 #include "engine/core/color.h"
 #include "engine/core/reflect.h"
+#include "engine/render/bitmap.h"
 #include "engine/render/bounds.h"
-#include "engine/render/image.h"
 
 namespace engine {
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "engine/core/engine_system.h"
+#include "engine/render/bitmap.h"
 #include "engine/render/frame_stats.h"
-#include "engine/render/image.h"
 
 namespace engine {
 
@@ -20,6 +20,9 @@ class Camera;
 class Renderer;
 class Light;
 class RenderSettings;
+class Outline;
+class UiLayer;
+class UiPainter;
 class GlContext;
 class GlFrameTarget;
 class FrameRenderer;
@@ -46,6 +49,15 @@ class RenderSystem final : public EngineSystem {
     void AddSettings(RenderSettings* settings);
     void RemoveSettings(RenderSettings* settings);
     const std::vector<RenderSettings*>& settings() const { return settings_; }
+    void AddOutline(Outline* outline);
+    void RemoveOutline(Outline* outline);
+    // Screen-space layers (the UI toolkit's canvases), painted after the cameras.
+    void AddUiLayer(UiLayer* layer);
+    void RemoveUiLayer(UiLayer* layer);
+    const std::vector<UiLayer*>& uiLayers() const { return uiLayers_; }
+
+    // The frame-time and draw-call overlay (F3 in a window).
+    bool showStats = false;
 
     // Writes a PNG of the next drawn frame (and asks the engine to draw it).
     void RequestScreenshot(std::filesystem::path file);
@@ -53,7 +65,7 @@ class RenderSystem final : public EngineSystem {
     bool lastScreenshotWritten() const { return lastShotOk_; }
     // Draws the current state now and answers the picture; empty when there is no
     // GL context. For tests and tools.
-    Image RenderNow();
+    Bitmap RenderNow();
     // False once making a GL context has failed (drawing is then skipped).
     bool available() const { return !glFailed_; }
     const FrameStats& lastFrameStats() const { return stats_; }
@@ -64,12 +76,17 @@ class RenderSystem final : public EngineSystem {
   private:
     bool EnsureGl();
     void DrawFrame(bool capture);
+    void PaintStats(UiPainter& p, const FrameStats& last);
 
     Engine& engine_;
     std::vector<Camera*> cameras_;
     std::vector<Renderer*> renderers_;
     std::vector<Light*> lights_;
     std::vector<RenderSettings*> settings_;
+    std::vector<Outline*> outlines_;
+    std::vector<UiLayer*> uiLayers_;
+    std::unique_ptr<UiPainter> painter_;
+    float smoothedFrame_ = 1.0f / 60.0f;
 
     std::unique_ptr<GlContext> context_;
     std::unique_ptr<GlFrameTarget> target_;
@@ -80,7 +97,7 @@ class RenderSystem final : public EngineSystem {
     int64_t frameIndex_ = 0;
     std::optional<std::filesystem::path> pendingShot_;
     bool lastShotOk_ = false;
-    Image captured_;
+    Bitmap captured_;
     FrameStats stats_;
 };
 

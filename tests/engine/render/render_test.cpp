@@ -26,7 +26,7 @@ engine::testing::HarnessOptions Small(int w = 64, int h = 64) {
     return o;
 }
 
-Image Render() {
+Bitmap Render() {
     return RenderSystem::Current()->RenderNow();
 }
 
@@ -46,7 +46,7 @@ TEST(Render, UnlitLitAndSkyColoursWhereTheyStand) {
     AddShape("right", PrimitiveType::Quad, {1, 0, 4},
              Material::Create("lit", Color(0.8f, 0.4f, 1.0f)));
 
-    Image img = Render();
+    Bitmap img = Render();
     ASSERT_EQ(img.width, 64);
     const Vector3 l = cam->WorldToScreenPoint({-1, 0, 4}), r = cam->WorldToScreenPoint({1, 0, 4});
     EXPECT_TRUE(Near(img.PixelAt(int(l.x), int(l.y)), Color(1, 0.5f, 0)))
@@ -106,7 +106,7 @@ TEST(Render, BlendingFogAndVertexColours) {
     quad->SetSharedMaterial(Unlit(Color::White()));
     quad->transform()->SetPosition({0, 0, 3.0f});
     Camera* cam = Camera::main();
-    const Image img = Render();
+    const Bitmap img = Render();
     auto at = [&](Vector3 p) {
         const Vector3 s = cam->WorldToScreenPoint(quad->transform()->TransformPoint(p));
         return img.PixelAt(int(s.x), int(s.y));
@@ -128,14 +128,14 @@ TEST(Render, MaterialSwapOwnCopiesCullingMaskAndCameraOrder) {
     auto shared = Unlit(Color(0, 1, 0));
     auto* a = AddShape("a", PrimitiveType::Cube, {-1, 0, 5}, shared);
     auto* b = AddShape("b", PrimitiveType::Cube, {1, 0, 5}, shared);
-    auto pixel = [&](const Image& img, Renderer* r) {
+    auto pixel = [&](const Bitmap& img, Renderer* r) {
         const Vector3 s = cam->WorldToScreenPoint(r->transform()->position());
         return img.PixelAt(int(s.x), int(s.y));
     };
     // The hit flash: swap to a dark material and back.
     auto dark = Unlit(Color(0.1f, 0.1f, 0.1f));
     a->SetSharedMaterial(dark);
-    Image img = Render();
+    Bitmap img = Render();
     EXPECT_TRUE(Near(pixel(img, a), Color(0.1f, 0.1f, 0.1f)));
     EXPECT_TRUE(Near(pixel(img, b), Color(0, 1, 0)));
     a->SetSharedMaterial(shared);
@@ -177,7 +177,7 @@ TEST(Render, ContentMaterialsTexturesAndMeshesWithErrorsNamed) {
     std::filesystem::create_directories(root / "Materials");
     std::filesystem::create_directories(root / "Models");
     // A 2x2 texture: red, green on top; blue, white below.
-    Image checker{2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255}};
+    Bitmap checker{2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255}};
     ASSERT_TRUE(checker.SavePng(root / "Textures/checker.png"));
     std::ofstream(root / "Materials/Checker.mat")
         << R"({"texture": "Textures/checker", "lit": false, "color": "#FFFFFF", "sparkle": 3})";
@@ -204,7 +204,7 @@ TEST(Render, ContentMaterialsTexturesAndMeshesWithErrorsNamed) {
     mat->texture->filterMode = FilterMode::Point;
     mat->texture->mipmaps = false;
     AddShape("q", PrimitiveType::Quad, {0, 0, 0.5f / std::tan(30 * Mathf::Deg2Rad)}, mat);
-    const Image img = Render();
+    const Bitmap img = Render();
     // The quad fills the view: the texture's top-left texel shows at the top left.
     EXPECT_TRUE(Near(img.PixelAt(16, 48), Color(1, 0, 0))) << img.PixelAt(16, 48);
     EXPECT_TRUE(Near(img.PixelAt(48, 48), Color(0, 1, 0)));
@@ -243,7 +243,7 @@ TEST(Render, SameSceneGivesTheSameImage) {
              Material::Create("g", Color(0.3f, 0.6f, 0.3f)));
     AddShape("Box", PrimitiveType::Cube, {0, 0.5f, 0},
              Material::Create("b", Color(0.8f, 0.2f, 0.2f)));
-    const Image a = Render(), b = Render();
+    const Bitmap a = Render(), b = Render();
     EXPECT_EQ(a.rgba, b.rgba);
     // The box's shadow darkens the ground behind it, away from the light.
     const Vector3 shadowSpot = Camera::main()->WorldToScreenPoint({0.75f, 0.0f, 0.8f});

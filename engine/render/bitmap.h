@@ -14,7 +14,7 @@ struct Color32 {
     bool operator==(const Color32&) const = default;
 };
 
-struct Image {
+struct Bitmap {
     // Largest side accepted from a file, pixels.
     static constexpr int kMaxSide = 8192;
 
@@ -27,7 +27,7 @@ struct Image {
     Color32 PixelAt(int x, int yFromBottom) const;
 
     // Decodes a PNG (or another format stb_image reads); none after an error naming the file.
-    static std::optional<Image> Load(const std::filesystem::path& file);
+    static std::optional<Bitmap> Load(const std::filesystem::path& file);
     // Writes a PNG; false (logged with the path) when it cannot.
     bool SavePng(const std::filesystem::path& file) const;
 };

@@ -1,4 +1,4 @@
-#include "engine/render/image.h"
+#include "engine/render/bitmap.h"
 
 #include <stb_image.h>
 #include <stb_image_write.h>
@@ -10,13 +10,13 @@
 
 namespace engine {
 
-Color32 Image::PixelAt(int x, int yFromBottom) const {
+Color32 Bitmap::PixelAt(int x, int yFromBottom) const {
     if (x < 0 || yFromBottom < 0 || x >= width || yFromBottom >= height) return {0, 0, 0, 0};
     const size_t i = (static_cast<size_t>(height - 1 - yFromBottom) * width + x) * 4;
     return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
 }
 
-std::optional<Image> Image::Load(const std::filesystem::path& file) {
+std::optional<Bitmap> Bitmap::Load(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         Log::Error("cannot open the image {}", file.string());
@@ -45,7 +45,7 @@ std::optional<Image> Image::Load(const std::filesystem::path& file) {
         Log::Error("the image {} cannot be decoded: {}", file.string(), stbi_failure_reason());
         return std::nullopt;
     }
-    Image img;
+    Bitmap img;
     img.width = w;
     img.height = h;
     img.rgba.assign(data, data + static_cast<size_t>(w) * h * 4);
@@ -53,7 +53,7 @@ std::optional<Image> Image::Load(const std::filesystem::path& file) {
     return img;
 }
 
-bool Image::SavePng(const std::filesystem::path& file) const {
+bool Bitmap::SavePng(const std::filesystem::path& file) const {
     if (empty() || rgba.size() != static_cast<size_t>(width) * height * 4) {
         Log::Error("cannot write {}: the image is empty", file.string());
         return false;
