@@ -10,6 +10,16 @@
 
 namespace engine {
 
+namespace {
+uint8_t ToByte(float v) {
+    return static_cast<uint8_t>(Mathf::Clamp01(v) * 255.0f + 0.5f);
+}
+}  // namespace
+
+Color32 ToColor32(const Color& c) {
+    return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+}
+
 Color32 Bitmap::PixelAt(int x, int yFromBottom) const {
     if (x < 0 || yFromBottom < 0 || x >= width || yFromBottom >= height) return {0, 0, 0, 0};
     const size_t i = (static_cast<size_t>(height - 1 - yFromBottom) * width + x) * 4;

@@ -7,12 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/color.h"
+
 namespace engine {
 
 struct Color32 {
     uint8_t r = 0, g = 0, b = 0, a = 255;
     bool operator==(const Color32&) const = default;
 };
+
+// Channels rounded to bytes, clamped to 0..1 first.
+Color32 ToColor32(const Color& c);
 
 struct Bitmap {
     // Largest side accepted from a file, pixels.

@@ -18,15 +18,7 @@ std::atomic<uint64_t> nextSerial{1};
     return true;
 }();
 
-uint8_t ToByte(float v) {
-    return static_cast<uint8_t>(Mathf::Clamp01(v) * 255.0f + 0.5f);
-}
-
 }  // namespace
-
-Color32 ToColor32(const Color& c) {
-    return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
-}
 
 Mesh::Mesh(std::string name) : name_(std::move(name)), serial_(nextSerial++) {}
 

@@ -106,6 +106,4 @@ class Mesh {
     uint64_t version_ = 1;
 };
 
-Color32 ToColor32(const Color& c);
-
 }  // namespace engine

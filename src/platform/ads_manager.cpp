@@ -1,5 +1,6 @@
 #include "src/platform/ads_manager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -152,16 +153,17 @@ void AdsManager::PlayIncentivized(const std::string& adsKey, const std::string* 
             if (isCD) m->SetRewardVideoCD(adsKey);
             AnalyticsParams event = parameters.value_or(AnalyticsParams{});
             const size_t callerCount = event.size();
-            for (auto [key, value] :
-                 {std::pair<const char*, const std::string&>{"adsKey", adsKey},
-                  std::pair<const char*, const std::string&>{"action", "finish"}}) {
-                bool clash = false;
-                for (size_t i = 0; i < callerCount; ++i)
-                    clash |= event[i].first == key;
-                if (clash)
+            const std::pair<std::string, std::string> own[] = {{"adsKey", adsKey},
+                                                               {"action", "finish"}};
+            for (const auto& [key, value] : own) {
+                const bool clash =
+                    std::any_of(event.begin(), event.begin() + static_cast<long>(callerCount),
+                                [&](const AnalyticsParam& e) { return e.first == key; });
+                if (clash) {
                     engine::Log::Warning(
                         "ads: the caller's \"{}\" is replaced by the event's own entry", key);
-                std::erase_if(event, [&](const AnalyticsParam& e) { return e.first == key; });
+                    std::erase_if(event, [&](const AnalyticsParam& e) { return e.first == key; });
+                }
                 event.emplace_back(key, value);
             }
             AnalyticsManager::Send("rewardedVideo", event, false);
