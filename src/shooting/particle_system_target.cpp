@@ -5,29 +5,13 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
-#include "engine/core/statics.h"
 #include "engine/core/time.h"
+#include "src/platform/orlo_utils.h"
 #include "src/ui/ui_feedback.h"
 
 namespace game {
 
 RAILSHOT_REGISTER_COMPONENT(ParticleSystemTarget)
-
-namespace {
-// The arrival sound's click throttle: at most one per 0.05 s of real time.
-bool CanPlayArrival() {
-    static float last = -1e9f;
-    static const bool reset = [] {
-        engine::EngineStatics::OnReset([] { last = -1e9f; });
-        return true;
-    }();
-    (void)reset;
-    const float now = engine::Time::realtimeSinceStartup();
-    if (now - last <= 0.05f) return false;
-    last = now;
-    return true;
-}
-}  // namespace
 
 void ParticleSystemTarget::Awake() {
     if (!currentParticleSystem) currentParticleSystem.Reset(GetComponent<engine::ParticleSystem>());
@@ -79,7 +63,7 @@ void ParticleSystemTarget::Update() {
         finishSoundPlayTime = std::min(p.remainingLifetime, finishSoundPlayTime);
     }
     ps->SetParticles(pps, n);
-    if (needFinishSound && finishSoundPlayTime <= 0 && CanPlayArrival()) {
+    if (needFinishSound && finishSoundPlayTime <= 0 && OrloUtils::CanClick("playSound", 0.05f)) {
         finishSoundPlayTime = 999.0f;
         UIFeedback::Sound("gold_collect");
         UIFeedback::Taptic(TapticImpactType::Light);
