@@ -1,6 +1,9 @@
 #include "src/moregame/orlo_more_game_view.h"
 
 #include "engine/core/application.h"
+#include "engine/media/gif_play.h"
+#include "engine/ui/button.h"
+#include "engine/ui/text.h"
 #include "src/moregame/orlo_more_game.h"
 #include "src/platform/analytics_manager.h"
 
@@ -24,6 +27,30 @@ void OrloMoreGameView::SetInformation(const std::string& gif, const std::string&
     buttonText = button;
     mUrl = url;
     mMoregameName = name;
+    if (engine::Transform* t = transform()->FindDeep("GifPlay")) {
+        auto* gif = t->gameObject()->GetComponent<engine::GifPlay>();
+        if (!gif) gif = t->gameObject()->AddComponent<engine::GifPlay>();
+        gif->SetFile(gifPath);
+        gif->playAutomatically = true;
+        gif->Play();
+        gif->SetColor(engine::Color::White());
+    }
+    auto hook = [this](engine::GameObject* g) {
+        if (auto* b = g ? g->GetComponent<engine::Button>() : nullptr) {
+            b->onClick.Remove(this, &OrloMoreGameView::OnClick);
+            b->onClick.Add(this, &OrloMoreGameView::OnClick);
+        }
+    };
+    if (engine::Transform* play = transform()->FindDeep("Play")) hook(play->gameObject());
+    hook(gameObject());
+    auto write = [this](const char* child, const std::string& value) {
+        engine::Transform* t = transform()->FindDeep(child);
+        if (auto* text = t ? t->gameObject()->GetComponent<engine::Text>() : nullptr)
+            text->text = value;
+    };
+    write("Name", name);
+    write("Title", title);
+    write("PlayText", buttonText);
     AnalyticsManager::EngineAnalyticsCustom("ShowMoreGame", {{"Name", name}});
 }
 
