@@ -1,6 +1,7 @@
 #include "engine/render/frame_renderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "engine/core/game_object.h"
@@ -20,6 +21,11 @@ namespace engine {
 namespace {
 Vector3 Rgb(const Color& c, float scale = 1.0f) {
     return Vector3(c.r, c.g, c.b) * scale;
+}
+
+using Clock = std::chrono::steady_clock;
+double MillisecondsSince(Clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
 }
 
 bool SameRun(const DrawItem& a, const DrawItem& b) {
@@ -122,7 +128,9 @@ void FrameRenderer::Draw(const FrameInput& in, int64_t frame, FrameStats& stats)
     cull_ = -1;
     GLint target = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
+    const auto collectStart = Clock::now();
     CollectShared(in);
+    stats.prepareMilliseconds += MillisecondsSince(collectStart);
     RenderShadowMap(in, stats);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
     glFrontFace(GL_CW);
@@ -169,6 +177,7 @@ void FrameRenderer::RenderShadowMap(const FrameInput& in, FrameStats& stats) {
     const Matrix4 proj =
         glm::orthoLH_NO(-radius, radius, -radius, radius, 0.1f, 2.0f * radius + kBehind + 10.0f);
     lightViewProj_ = proj * view;
+    const auto casterStart = Clock::now();
     const Frustum frustum(lightViewProj_);
 
     std::vector<const DrawItem*> casters;
@@ -182,6 +191,7 @@ void FrameRenderer::RenderShadowMap(const FrameInput& in, FrameStats& stats) {
     instances_.clear();
     for (const DrawItem* d : casters)
         instances_.push_back(d->model);
+    stats.prepareMilliseconds += MillisecondsSince(casterStart);
     UploadInstances();
 
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
@@ -327,6 +337,7 @@ void FrameRenderer::RenderCamera(const FrameInput& in, Camera& cam, FrameStats& 
     }
 
     const Matrix4 vp = cam.viewProjectionMatrix();
+    const auto cullStart = Clock::now();
     const Frustum frustum(vp);
     const Vector3 eye = cam.transform()->position();
     auto wanted = [&](const DrawItem& d) {
@@ -376,6 +387,7 @@ void FrameRenderer::RenderCamera(const FrameInput& in, Camera& cam, FrameStats& 
         instances_.push_back(d->model);
     for (const DrawItem* d : blended)
         instances_.push_back(d->model);
+    stats.prepareMilliseconds += MillisecondsSince(cullStart);
     UploadInstances();
 
     mesh_.Use();

@@ -148,6 +148,7 @@ void RenderSystem::DrawFrame(bool capture) {
     in.cameras = cameras_;
     std::stable_sort(in.cameras.begin(), in.cameras.end(),
                      [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    const auto batchStart = std::chrono::steady_clock::now();
     std::vector<const Renderer*> outlined;
     for (Outline* o : outlines_) {
         if (!o->visible()) continue;
@@ -162,9 +163,13 @@ void RenderSystem::DrawFrame(bool capture) {
     for (Renderer* r : renderers_)
         if (!r->isStatic || !batcher_->Batched(r)) in.renderers.push_back(r);
     in.staticItems = &batcher_->items();
+    const double batchMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - batchStart)
+            .count();
     in.light = lights_.empty() ? nullptr : lights_.front();
     in.environment = settings_.empty() ? LightingEnvironment{} : settings_.front()->environment;
     FrameStats stats;
+    stats.prepareMilliseconds = batchMs;
     frame_->Draw(in, ++frameIndex_, stats);
 
     // UI layers in sort order (stable: equal orders keep their registration order).
@@ -226,6 +231,12 @@ void RenderSystem::OnRender() {
         pendingShot_.reset();
         lastShotOk_ = false;
     }
+}
+
+void RenderSystem::Finish() {
+    if (!glReady_) return;
+    if (context_) context_->MakeCurrent();
+    glFinish();
 }
 
 Bitmap RenderSystem::RenderNow() {

@@ -69,6 +69,8 @@ class RenderSystem final : public EngineSystem {
     // False once making a GL context has failed (drawing is then skipped).
     bool available() const { return !glFailed_; }
     const FrameStats& lastFrameStats() const { return stats_; }
+    // Waits until the GPU has finished the frames drawn so far (benchmarks).
+    void Finish();
 
     void OnRender() override;
     void OnShutdown() override;

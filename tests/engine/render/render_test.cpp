@@ -185,6 +185,7 @@ TEST(Render, ContentMaterialsTexturesAndMeshesWithErrorsNamed) {
     std::ofstream(root / "Models/Tri.mesh")
         << R"({"vertices": [[0,0,0],[0,1,0],[1,0,0]], "triangles": [0,1,2, 0,1,7]})";
 
+    const auto savedRoot = Resources::Root();
     engine::testing::HarnessOptions o = Small();
     o.assetsRoot = root.string();
     engine::testing::Harness h(o);
@@ -229,6 +230,7 @@ TEST(Render, ContentMaterialsTexturesAndMeshesWithErrorsNamed) {
     EXPECT_EQ(prefab->root()->GetComponent<MeshFilter>()->mesh,
               Mesh::Primitive(PrimitiveType::Sphere));
     std::filesystem::remove_all(root);
+    Resources::SetRoot(savedRoot);
 }
 
 TEST(Render, SameSceneGivesTheSameImage) {

@@ -13,7 +13,7 @@ TEST(CommandLine, ReadsEveryFlagInBothForms) {
     const auto line =
         Parse({"--headless", "--frames", "600", "--seconds=2.5", "--seed", "42", "--size",
                "720x1280", "--data-dir=/tmp/x", "--lang", "chinese", "--scene", "Main",
-               "--play-sound", "victory", "--audio-out=/tmp/v.wav"});
+               "--play-sound", "victory", "--audio-out=/tmp/v.wav", "--screenshot", "/tmp/s.png"});
     EXPECT_TRUE(line.error.empty()) << line.error;
     EXPECT_TRUE(line.headless);
     EXPECT_EQ(line.frames, 600);
@@ -29,6 +29,7 @@ TEST(CommandLine, ReadsEveryFlagInBothForms) {
     EXPECT_TRUE(Parse({"--reset-progress", "--data-dir", "/tmp/y"}).resetProgress);
     EXPECT_EQ(line.playSound, "victory");
     EXPECT_EQ(line.audioOut, "/tmp/v.wav");
+    EXPECT_EQ(line.screenshot, "/tmp/s.png");
 }
 
 TEST(CommandLine, BadValuesAreNamed) {
@@ -42,6 +43,7 @@ TEST(CommandLine, BadValuesAreNamed) {
         {{"--seed", "x1"}, "--seed"},        {{"--lang", "klingon"}, "klingon"},
         {{"--dump-table="}, "--dump-table"}, {{"--whatever"}, "unknown option \"--whatever\""},
         {{"--play-sound="}, "--play-sound"}, {{"--audio-out", ""}, "--audio-out"},
+        {{"--screenshot="}, "--screenshot"},
     };
     for (const auto& c : cases) {
         const auto line = Parse(c.args);
