@@ -9,6 +9,7 @@
 #include "engine/platform/line_bridge.h"
 #include "src/app/command_line.h"
 #include "src/app/game_version.h"
+#include "src/app/run_report.h"
 #include "src/archive/progress_cli.h"
 #include "src/config/config_cli.h"
 #include "src/platform/play_sound_cli.h"
@@ -70,6 +71,7 @@ int main(int argc, char** argv) {
     engine::Log::Info("railshot {}", game::GameVersion());
     game::PrintConfigSummary(std::cout);
 
+    game::RunReport report(engine);
     const std::string first = args.scene.value_or("Start");
     if (engine.scenes().SceneExists(first)) {
         if (!engine.scenes().LoadSceneNow(first)) return 1;
@@ -83,6 +85,6 @@ int main(int argc, char** argv) {
     const int frames =
         engine.Run(args.frames.value_or(0),
                    args.seconds.value_or(config.headless && !args.frames ? 10.0f : 0.0f));
-    engine::Log::Info("ran {} frames, {:.1f} s of game time", frames, engine::Time::time());
+    if (config.headless) report.Print(std::cout, frames);
     return 0;
 }

@@ -256,25 +256,36 @@ PoseBinder::ClipBinding& PoseBinder::Bind(const AnimationClip& clip) {
 }
 
 void PoseBinder::BeginFrame() {
-    for (auto& s : scalars_)
+    for (auto& s : scalars_) {
         s.acc = s.weight = 0.0f;
+        s.touched = false;
+    }
     for (auto& r : rotations_) {
         r.acc = Vector4(0.0f);
         r.weight = 0.0f;
+        r.touched = false;
     }
 }
 
 void PoseBinder::Add(const AnimationClip& clip, float localTime, float weight) {
-    if (weight <= 0.0f) return;
     ClipBinding& b = Bind(clip);
+    if (weight <= 0.0f) {
+        for (const ScalarUse& u : b.scalars)
+            scalars_[u.slot].touched = true;
+        for (const RotationUse& u : b.rotations)
+            rotations_[u.slot].touched = true;
+        return;
+    }
     const auto& tracks = clip.tracks();
     for (const ScalarUse& u : b.scalars) {
         Scalar& s = scalars_[u.slot];
+        s.touched = true;
         s.acc += weight * tracks[u.track].curve.Evaluate(localTime);
         s.weight += weight;
     }
     for (const RotationUse& u : b.rotations) {
         Rotation& r = rotations_[u.slot];
+        r.touched = true;
         Vector3 e = r.restEuler;
         for (int a = 0; a < 3; ++a)
             if (u.track[a] >= 0) e[a] = tracks[u.track[a]].curve.Evaluate(localTime);
@@ -286,7 +297,7 @@ void PoseBinder::Add(const AnimationClip& clip, float localTime, float weight) {
 
 void PoseBinder::Apply() {
     for (auto& s : scalars_) {
-        if (s.weight <= 0.0f) continue;
+        if (!s.touched) continue;
         // What the playing clips leave over comes from the rest value.
         s.acc = s.weight >= 1.0f ? s.acc / s.weight : s.acc + (1.0f - s.weight) * s.rest;
         if (s.kind != Kind::Float && s.kind != Kind::Int && s.kind != Kind::Bool) continue;
@@ -302,7 +313,7 @@ void PoseBinder::Apply() {
             *static_cast<bool*>(s.ptr) = s.acc >= 0.5f;
     }
     auto final = [&](int slot, float& out) {
-        if (slot < 0 || scalars_[slot].weight <= 0.0f) return false;
+        if (slot < 0 || !scalars_[slot].touched) return false;
         out = scalars_[slot].acc;
         return true;
     };
@@ -318,10 +329,13 @@ void PoseBinder::Apply() {
             moved |= final(tg.pos[c], p[c]);
         Quaternion q = t->localRotation();
         bool turned = false;
-        if (tg.rotation >= 0 && rotations_[tg.rotation].weight > 0.0f) {
+        if (tg.rotation >= 0 && rotations_[tg.rotation].touched) {
             const Rotation& r = rotations_[tg.rotation];
             Vector4 v = r.acc;
-            if (r.weight < 1.0f) v += (1.0f - r.weight) * AsVec(Aligned(r.restQ, r.acc));
+            if (r.weight <= 0.0f)
+                v = AsVec(r.restQ);
+            else if (r.weight < 1.0f)
+                v += (1.0f - r.weight) * AsVec(Aligned(r.restQ, r.acc));
             q = glm::normalize(Quaternion(v.w, v.x, v.y, v.z));
             turned = true;
         }
@@ -339,17 +353,21 @@ void PoseBinder::Apply() {
             }
         }
     }
-    // Switching objects runs their hooks: last, once every value is written.
+    // Switching objects runs their hooks, which may rebind or destroy this animator:
+    // last, from a list of our own.
+    std::vector<std::pair<Ref<GameObject>, bool>> switches;
     for (auto& s : scalars_) {
-        if (s.kind != Kind::Active || s.weight <= 0.0f) continue;
+        if (s.kind != Kind::Active || !s.touched) continue;
         auto* g = static_cast<GameObject*>(s.owner.Get());
         if (!g) {
             needsRebind_ = true;
             continue;
         }
         const bool want = s.acc >= 0.5f;
-        if (g->activeSelf() != want) g->SetActive(want);
+        if (g->activeSelf() != want) switches.emplace_back(g, want);
     }
+    for (auto& [g, want] : switches)
+        if (g) g->SetActive(want);
 }
 
 }  // namespace engine

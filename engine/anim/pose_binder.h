@@ -20,7 +20,8 @@ class PoseBinder {
 
     void Clear();
     // One frame: BeginFrame, Add each playing clip at its local time (seconds) and
-    // weight, then Apply.
+    // weight, then Apply. A weight of 0 sends the clip's values back to rest (a state
+    // that has just finished blending out).
     void BeginFrame();
     void Add(const AnimationClip& clip, float localTime, float weight);
     void Apply();
@@ -36,6 +37,7 @@ class PoseBinder {
         Ref<Object> owner;
         int target = -1;  // TransformChannel: index in targets_
         float rest = 0, acc = 0, weight = 0;
+        bool touched = false;
     };
     struct Rotation {
         int target = -1;
@@ -43,6 +45,7 @@ class PoseBinder {
         Quaternion restQ{1, 0, 0, 0};
         Vector4 acc{0.0f};
         float weight = 0;
+        bool touched = false;
     };
     struct Target {
         Ref<Transform> transform;

@@ -15,6 +15,13 @@ struct RectData {
     Vector2 pivot{0.5f, 0.5f};
     Vector2 anchoredPosition{0.0f, 0.0f};
     Vector2 sizeDelta{100.0f, 100.0f};
+    // Layout bookkeeping of the UI toolkit (not content): the anchored and local
+    // positions and the anchor reference last reconciled, so a change to either
+    // position is carried over to the other.
+    Vector2 syncedAnchored{0.0f};
+    Vector2 syncedLocal{0.0f};
+    Vector2 syncedReference{0.0f};
+    bool synced = false;
     void Visit(FieldVisitor& v) {
         v("anchorMin", anchorMin)("anchorMax", anchorMax)("pivot", pivot)(
             "anchoredPosition", anchoredPosition)("sizeDelta", sizeDelta);

@@ -62,6 +62,7 @@ TEST_F(PreferenceStoreTest, ValuesOfEveryKindSurviveReopening) {
         s.SetString("nul", withNul);
         s.SetString("key with \"odd\" chars\n", "v");
     }
+    EXPECT_FALSE(fs::exists(path + "-wal")) << "a closed store leaves no open connection behind";
     PreferenceStore s(path);
     EXPECT_EQ(s.GetInt("min"), std::numeric_limits<int32_t>::min());
     EXPECT_EQ(s.GetInt("max"), std::numeric_limits<int32_t>::max());

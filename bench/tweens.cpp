@@ -1,0 +1,122 @@
+// Tween costs: starting many float tweens at once, and one frame's update of all of
+// them, with the heap allocations an update makes.
+//
+// operator new is replaced below to count allocations; GCC then sees free() paired with
+// new at inlined call sites and warns, wrongly, since both sides are ours.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "engine/tween/tween_manager.h"
+#include "engine/tween/tweens.h"
+
+namespace {
+std::atomic<long> g_allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+using engine::Ease;
+namespace tweens = engine::tweens;
+
+void StartFloats(std::vector<float>& values, float duration) {
+    for (float& v : values)
+        tweens::To([&v] { return v; }, [&v](float n) { v = n; }, 1.0f, duration)
+            .SetEase(Ease::OutQuad);
+}
+
+void BM_Start64kFloatTweens(benchmark::State& state) {
+    engine::TweenManager manager;
+    std::vector<float> values(64000, 0.0f);
+    manager.Reserve(values.size());  // grown ahead, as a game would at loading time
+    for (auto _ : state) {
+        StartFloats(values, 1000.0f);
+        state.PauseTiming();
+        manager.Clear();
+        state.ResumeTiming();
+    }
+    state.counters["tweens_per_s"] = benchmark::Counter(
+        64000.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Start64kFloatTweens)->Unit(benchmark::kMillisecond);
+
+void BM_Start64kFloatTweensColdPool(benchmark::State& state) {
+    std::vector<float> values(64000, 0.0f);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto manager = std::make_unique<engine::TweenManager>();
+        state.ResumeTiming();
+        StartFloats(values, 1000.0f);
+        state.PauseTiming();
+        manager.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Start64kFloatTweensColdPool)->Unit(benchmark::kMillisecond);
+
+void UpdateRunning(benchmark::State& state, int count) {
+    engine::TweenManager manager;
+    std::vector<float> values(static_cast<size_t>(count), 0.0f);
+    StartFloats(values, 1000.0f);
+    manager.BeginFrame();
+    manager.Update(1.0f / 60.0f, 1.0f / 60.0f);  // the first step reads the start values
+    long allocations = 0;
+    for (auto _ : state) {
+        const long before = g_allocations.load(std::memory_order_relaxed);
+        manager.BeginFrame();
+        manager.Update(1.0f / 60.0f, 1.0f / 60.0f);
+        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+    }
+    benchmark::DoNotOptimize(values.data());
+    state.counters["allocs_per_update"] =
+        static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    state.counters["active"] = manager.ActiveCount();
+}
+
+void BM_Update64kFloatTweens(benchmark::State& state) {
+    UpdateRunning(state, 64000);
+}
+BENCHMARK(BM_Update64kFloatTweens)->Unit(benchmark::kMillisecond);
+
+void BM_Update10kFloatTweens(benchmark::State& state) {
+    UpdateRunning(state, 10000);
+}
+BENCHMARK(BM_Update10kFloatTweens)->Unit(benchmark::kMicrosecond);
+
+// 10,000 one-second tweens that finish and are replaced every frame: the churn a busy
+// scene of short UI and hit tweens makes.
+void BM_Churn10kShortTweens(benchmark::State& state) {
+    engine::TweenManager manager;
+    std::vector<float> values(10000, 0.0f);
+    for (size_t i = 0; i < values.size(); ++i) {
+        float& v = values[i];
+        tweens::To([&v] { return v; }, [&v](float n) { v = n; }, 1.0f,
+                   0.05f + 0.95f * static_cast<float>(i) / 10000.0f)
+            .SetLoops(-1, engine::LoopType::Yoyo);
+    }
+    for (auto _ : state) {
+        manager.BeginFrame();
+        manager.Update(1.0f / 60.0f, 1.0f / 60.0f);
+    }
+}
+BENCHMARK(BM_Churn10kShortTweens)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

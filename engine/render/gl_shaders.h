@@ -1,0 +1,21 @@
+#pragma once
+// GLSL 3.30 sources of the render module's programs. Private.
+namespace engine::shaders {
+
+// Meshes: lit or unlit, textured, vertex colours, emission, shadows, fog.
+extern const char* const kMeshVertex;
+extern const char* const kMeshFragment;
+// Depth only, for the shadow map.
+extern const char* const kDepthVertex;
+extern const char* const kDepthFragment;
+// Meshes pushed out along their smoothed normals by a width in pixels, one colour.
+extern const char* const kOutlineVertex;
+extern const char* const kOutlineFragment;
+// Full-screen sky gradient.
+extern const char* const kSkyVertex;
+extern const char* const kSkyFragment;
+// Screen-space 2D (UI, text, overlays): pixel positions, texture, colour.
+extern const char* const kUiVertex;
+extern const char* const kUiFragment;
+
+}  // namespace engine::shaders

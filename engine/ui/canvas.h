@@ -1,0 +1,55 @@
+#pragma once
+// A canvas: the root of a tree of UI elements drawn over the cameras. Root canvases
+// cover the screen: their world units are screen pixels (origin bottom-left) divided
+// by the scale factor of a CanvasScaler on the same object. Canvases draw, and take
+// pointer input, in increasing sort order (ties: scene order); a nested canvas with
+// `overrideSorting` starts its own sort order, otherwise it belongs to its parent's.
+#include "engine/core/component.h"
+
+namespace engine {
+
+class Canvas : public Behaviour {
+    RAILSHOT_COMPONENT(Canvas, Behaviour)
+  public:
+    int sortingOrder = 0;
+    bool overrideSorting = false;  // nested canvases only
+
+    // No enabled canvas above it.
+    bool isRootCanvas() const;
+    Canvas* rootCanvas();
+    // The canvas whose sort order this one draws with.
+    Canvas* sortingCanvas();
+    // UI units to screen pixels (root: the scaler's factor, 1 without a scaler).
+    float scaleFactor();
+    // Size of the canvas rectangle in UI units (the screen divided by the scale).
+    Vector2 size();
+
+    // Fits a root canvas to the screen (the UI system does it every frame).
+    void FitScreen(Vector2 screenPixels);
+
+    // The nearest enabled canvas at or above an object, or none.
+    static Canvas* Of(const GameObject* g);
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Visit(FieldVisitor& v) override;
+};
+
+// Scales a root canvas so a reference resolution fits the screen, matching its width
+// (match 0), its height (1) or a blend (logarithmic, as usual for UI scalers).
+enum class ScaleMode { ConstantPixelSize = 0, ScaleWithScreenSize = 1 };
+
+class CanvasScaler : public Behaviour {
+    RAILSHOT_COMPONENT(CanvasScaler, Behaviour)
+  public:
+    ScaleMode uiScaleMode = ScaleMode::ScaleWithScreenSize;
+    Vector2 referenceResolution{1080.0f, 1920.0f};  // UI units
+    float matchWidthOrHeight = 0.0f;                // 0 width .. 1 height
+    float scaleFactor = 1.0f;                       // ConstantPixelSize only
+
+    float ComputeScale(Vector2 screenPixels) const;
+    void Visit(FieldVisitor& v) override;
+};
+
+}  // namespace engine

@@ -1,0 +1,31 @@
+#include "engine/ui/image.h"
+
+#include "engine/ui/rect_transform.h"
+
+namespace engine {
+
+RAILSHOT_REGISTER_COMPONENT(Image)
+RAILSHOT_REGISTER_COMPONENT(RawImage)
+
+void Image::SetFillAmount(float amount) {
+    fillAmount = std::clamp(amount, 0.0f, 1.0f);
+}
+
+void Image::SetNativeSize() {
+    if (!sprite) return;
+    const float scale = sprite->pixelsPerUnit > 0 ? 100.0f / sprite->pixelsPerUnit : 1.0f;
+    RectTransformUtil::SetSize(transform(), sprite->rect.size() * scale);
+}
+
+void Image::Visit(FieldVisitor& v) {
+    Super::Visit(v);
+    v("sprite", sprite)("imageType", type)("fillMethod", fillMethod)("fillOrigin", fillOrigin)(
+        "fillAmount", fillAmount)("fillClockwise", fillClockwise)("preserveAspect", preserveAspect);
+}
+
+void RawImage::Visit(FieldVisitor& v) {
+    Super::Visit(v);
+    v("texture", texture)("uvRect", uvRect);
+}
+
+}  // namespace engine

@@ -1,0 +1,151 @@
+#include "engine/ui/layout_group.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/game_object.h"
+#include "engine/ui/rect_transform.h"
+
+namespace engine {
+
+RAILSHOT_REGISTER_ABSTRACT_COMPONENT(LayoutGroup)
+RAILSHOT_REGISTER_ABSTRACT_COMPONENT(HorizontalOrVerticalLayoutGroup)
+RAILSHOT_REGISTER_COMPONENT(VerticalLayoutGroup)
+RAILSHOT_REGISTER_COMPONENT(HorizontalLayoutGroup)
+RAILSHOT_REGISTER_COMPONENT(GridLayoutGroup)
+RAILSHOT_REGISTER_COMPONENT(ContentSizeFitter)
+
+void LayoutGroup::Visit(FieldVisitor& v) {
+    Super::Visit(v);
+    v("padding", padding)("childAlignment", childAlignment);
+}
+
+std::vector<Transform*> LayoutGroup::LayoutChildren() const {
+    std::vector<Transform*> out;
+    for (Transform* c : transform()->Children())
+        if (c->gameObject()->activeSelf() && c->isRect()) out.push_back(c);
+    return out;
+}
+
+void LayoutGroup::Place(Transform* child, float x, float y, Vector2 size) {
+    RectData& r = child->EnsureRect();
+    r.anchorMin = r.anchorMax = Vector2(0.0f, 1.0f);
+    r.sizeDelta = size;
+    r.anchoredPosition = {x + size.x * r.pivot.x, -(y + size.y * (1.0f - r.pivot.y))};
+    RectTransformUtil::Sync(child);
+}
+
+Vector2 LayoutGroup::AlignmentFraction() const {
+    const int a = static_cast<int>(childAlignment);
+    return {(a % 3) * 0.5f, (a / 3) * 0.5f};
+}
+
+void HorizontalOrVerticalLayoutGroup::Visit(FieldVisitor& v) {
+    Super::Visit(v);
+    v("spacing", spacing)("childControlWidth", childControlWidth)("childControlHeight",
+                                                                  childControlHeight);
+}
+
+Vector2 HorizontalOrVerticalLayoutGroup::Preferred(bool vertical) const {
+    const auto kids = LayoutChildren();
+    float along = 0, across = 0;
+    for (Transform* c : kids) {
+        const Vector2 s = RectTransformUtil::Size(c);
+        along += vertical ? s.y : s.x;
+        across = std::max(across, vertical ? s.x : s.y);
+    }
+    if (!kids.empty()) along += spacing * static_cast<float>(kids.size() - 1);
+    const float padAlong = vertical ? padding.top + padding.bottom : padding.left + padding.right;
+    const float padAcross = vertical ? padding.left + padding.right : padding.top + padding.bottom;
+    return vertical ? Vector2(across + padAcross, along + padAlong)
+                    : Vector2(along + padAlong, across + padAcross);
+}
+
+void HorizontalOrVerticalLayoutGroup::Arrange(bool vertical) {
+    const Vector2 size = RectTransformUtil::Size(transform());
+    const Vector2 inner(size.x - padding.left - padding.right,
+                        size.y - padding.top - padding.bottom);
+    const Vector2 need = Preferred(vertical);
+    const Vector2 frac = AlignmentFraction();
+    float cursor = vertical ? padding.top + (size.y - need.y) * frac.y
+                            : padding.left + (size.x - need.x) * frac.x;
+    for (Transform* c : LayoutChildren()) {
+        Vector2 s = RectTransformUtil::Size(c);
+        if (vertical && childControlWidth) s.x = inner.x;
+        if (!vertical && childControlHeight) s.y = inner.y;
+        if (vertical) {
+            Place(c, padding.left + (inner.x - s.x) * frac.x, cursor, s);
+            cursor += s.y + spacing;
+        } else {
+            Place(c, cursor, padding.top + (inner.y - s.y) * frac.y, s);
+            cursor += s.x + spacing;
+        }
+    }
+}
+
+int GridLayoutGroup::Columns(int count) const {
+    if (count <= 0) return 1;
+    switch (constraint) {
+        case Constraint::FixedColumnCount:
+            return std::max(1, constraintCount);
+        case Constraint::FixedRowCount: {
+            const int rows = std::max(1, constraintCount);
+            return (count + rows - 1) / rows;
+        }
+        case Constraint::Flexible:
+        default: {
+            const float w = RectTransformUtil::Size(transform()).x - padding.left - padding.right;
+            const float step = cellSize.x + spacing.x;
+            const int cols = step > 0 ? static_cast<int>(std::floor((w + spacing.x) / step)) : 1;
+            return std::clamp(cols, 1, count);
+        }
+    }
+}
+
+Vector2 GridLayoutGroup::PreferredSize() const {
+    const int n = static_cast<int>(LayoutChildren().size());
+    const int cols = std::min(Columns(n), std::max(n, 1));
+    const int rows = n > 0 ? (n + cols - 1) / cols : 0;
+    return {padding.left + padding.right + cols * cellSize.x + std::max(0, cols - 1) * spacing.x,
+            padding.top + padding.bottom + rows * cellSize.y + std::max(0, rows - 1) * spacing.y};
+}
+
+void GridLayoutGroup::SetLayout() {
+    const auto kids = LayoutChildren();
+    const int n = static_cast<int>(kids.size());
+    if (n == 0) return;
+    const int cols = std::min(Columns(n), n);
+    const int rows = (n + cols - 1) / cols;
+    const Vector2 size = RectTransformUtil::Size(transform());
+    const Vector2 block(cols * cellSize.x + (cols - 1) * spacing.x,
+                        rows * cellSize.y + (rows - 1) * spacing.y);
+    const Vector2 frac = AlignmentFraction();
+    const float x0 = padding.left + (size.x - padding.left - padding.right - block.x) * frac.x;
+    const float y0 = padding.top + (size.y - padding.top - padding.bottom - block.y) * frac.y;
+    for (int i = 0; i < n; ++i) {
+        const int col = i % cols, row = i / cols;
+        Place(kids[static_cast<size_t>(i)], x0 + col * (cellSize.x + spacing.x),
+              y0 + row * (cellSize.y + spacing.y), cellSize);
+    }
+}
+
+void GridLayoutGroup::Visit(FieldVisitor& v) {
+    Super::Visit(v);
+    v("cellSize", cellSize)("spacing", spacing)("constraint", constraint)("constraintCount",
+                                                                          constraintCount);
+}
+
+void ContentSizeFitter::Fit() {
+    const auto* lg = GetComponent<LayoutGroup>();
+    if (!lg) return;
+    const Vector2 want = lg->PreferredSize();
+    if (fitWidth) RectTransformUtil::SetSizeWithCurrentAnchors(transform(), 0, want.x);
+    if (fitHeight) RectTransformUtil::SetSizeWithCurrentAnchors(transform(), 1, want.y);
+}
+
+void ContentSizeFitter::Visit(FieldVisitor& v) {
+    Super::Visit(v);
+    v("fitWidth", fitWidth)("fitHeight", fitHeight);
+}
+
+}  // namespace engine
