@@ -6,6 +6,7 @@
 #include "engine/core/resources.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/time.h"
+#include "engine/platform/line_bridge.h"
 #include "engine/render/render_system.h"
 #include "src/app/command_line.h"
 #include "src/app/game_version.h"
@@ -57,7 +58,17 @@ int main(int argc, char** argv) {
     config.windowWidth = args.width;
     config.windowHeight = args.height;
     config.fullscreen = args.fullscreen;
+    if (args.phone) config.platform = engine::RuntimePlatform::Phone;
     engine::Engine engine(config);
+    if (args.bridge) {
+        // Installed before the first scene, whose platform object looks the bridge up.
+        auto bridge = engine::LineBridge::Connect(*args.bridge);
+        if (!bridge) {
+            std::cerr << "railshot: no native bridge at " << *args.bridge << "\n";
+            return 1;
+        }
+        engine::NativeBridge::Install(std::move(bridge));
+    }
     engine::Log::Info("railshot {}", game::GameVersion());
     game::PrintConfigSummary(std::cout);
 
