@@ -6,6 +6,7 @@
 #include "engine/core/world.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/text.h"
+#include "src/platform/orlo_utils.h"
 #include "src/ui/ugui_animation_event.h"
 
 namespace game {
@@ -19,9 +20,8 @@ void PopupTipsPanel::PopupTips(const std::string& txt) {
 void PopupTipsPanel::PopupTips(const std::string& txt, const engine::Color& color) {
     if (!sTips) {
         engine::GameObject* top = engine::GameObject::Find("UICanva/Canvas_Top");
-        auto prefab = engine::Prefab::Load("UI/Prefabs/PopupTipsPanel");
-        if (!prefab) return;
-        engine::GameObject* go = engine::Instantiate(*prefab, top ? top->transform() : nullptr);
+        engine::GameObject* go = OrloUtils::InstantiateDump("UI/Prefabs/PopupTipsPanel",
+                                                            top ? top->transform() : nullptr);
         if (!go) return;
         auto* tips = go->GetComponent<PopupTipsPanel>();
         if (!tips) tips = go->AddComponent<PopupTipsPanel>();

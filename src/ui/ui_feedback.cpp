@@ -1,22 +1,12 @@
 #include "src/ui/ui_feedback.h"
 
-#include "engine/core/statics.h"
 #include "src/platform/sample_sound_2d.h"
+#include "src/shooting/sk_tools.h"
 
 namespace game {
 
-ED_Void_I& UIFeedback::ED_TapticImpact() {
-    static ED_Void_I hook;
-    static const bool reset = [] {
-        engine::EngineStatics::OnReset([] { hook = nullptr; });
-        return true;
-    }();
-    (void)reset;
-    return hook;
-}
-
 void UIFeedback::Taptic(TapticImpactType type) {
-    ED_TapticImpact()(static_cast<int>(type));
+    SKTools::TapticImpact(type);
 }
 
 void UIFeedback::Sound(const std::string& key) {

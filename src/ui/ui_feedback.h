@@ -1,18 +1,15 @@
 #pragma once
-// Vibration and click sounds of the widgets. Vibrations go through `ED_TapticImpact`
-// (the platform layer installs the throttled vibration there; none: no vibration);
-// sounds are 2D sound keys.
+// Vibration (the throttled one) and click sounds (2D sound keys) of the widgets.
 #include <string>
 
-#include "engine/core/callbacks.h"
+#include "src/platform/orlo_application.h"
 
 namespace game {
 
-enum class TapticImpactType { Light = 0, Medium = 1, Heavy = 2 };
+using TapticImpactType = OrloApplication::TapticImpactType;
 
 class UIFeedback {
   public:
-    static ED_Void_I& ED_TapticImpact();
     static void Taptic(TapticImpactType type);
     static void Sound(const std::string& key);
 };
