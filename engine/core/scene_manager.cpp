@@ -1,16 +1,16 @@
 #include "engine/core/scene_manager.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "engine/core/engine.h"
+#include "engine/core/json_file.h"
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 
 namespace engine {
 
 namespace {
-std::string ScenePath(const std::string& name) { return "Scenes/" + name; }
+std::string ScenePath(const std::string& name) {
+    return "Scenes/" + name;
+}
 }  // namespace
 
 SceneManager& SceneManager::Current() {
@@ -47,7 +47,8 @@ Scene* SceneManager::LoadSceneNow(const std::string& name, LoadSceneMode mode) {
     return s;
 }
 
-std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name, LoadSceneMode mode) {
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name,
+                                                             LoadSceneMode mode) {
     auto op = std::make_shared<AsyncOperation>();
     op->scene = name;
     op->mode = mode;
@@ -63,7 +64,9 @@ std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(const std::string
     return op;
 }
 
-Scene* SceneManager::activeScene() const { return engine_.world().activeScene(); }
+Scene* SceneManager::activeScene() const {
+    return engine_.world().activeScene();
+}
 
 std::string SceneManager::activeSceneName() const {
     Scene* s = activeScene();
@@ -73,19 +76,13 @@ std::string SceneManager::activeSceneName() const {
 bool SceneManager::Parse(AsyncOperation& op) {
     auto file = Resources::Resolve(ScenePath(op.scene), {".json"});
     if (!file) {
-        Log::Error("scene \"{}\" not found (looked for {}.json under {})", op.scene, ScenePath(op.scene),
-                   Resources::Root().string());
+        Log::Error("scene \"{}\" not found (looked for {}.json under {})", op.scene,
+                   ScenePath(op.scene), Resources::Root().string());
         return false;
     }
-    std::ifstream in(*file, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    try {
-        op.json = Json::parse(buffer.str());
-    } catch (const std::exception& e) {
-        Log::Error("{}: not valid JSON: {}", file->string(), e.what());
-        return false;
-    }
+    auto json = ReadJsonFile(*file);
+    if (!json) return false;
+    op.json = std::move(*json);
     op.roots = BuildSceneObjects(op.json, file->string());
     return true;
 }
@@ -93,13 +90,15 @@ bool SceneManager::Parse(AsyncOperation& op) {
 Scene* SceneManager::Activate(AsyncOperation& op) {
     World& world = engine_.world();
     if (op.mode == LoadSceneMode::Single) {
-        for (Scene* s : world.Scenes()) Unload(s);
+        for (Scene* s : world.Scenes())
+            Unload(s);
         // Nothing of the old scenes is used any more.
         Resources::UnloadUnusedAssets();
     }
     Scene* scene = world.CreateScene(op.scene);
     if (op.mode == LoadSceneMode::Single) world.SetActiveScene(scene);
-    for (auto& r : op.roots) world.Adopt(std::move(r), nullptr, scene);
+    for (auto& r : op.roots)
+        world.Adopt(std::move(r), nullptr, scene);
     op.roots.clear();
     op.json = Json();
     sceneLoaded(*scene, op.mode);

@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+
 #include <unistd.h>
+#include <utility>
 
 #include <ctime>
 #include <filesystem>
@@ -305,6 +307,22 @@ void PreferenceStore::Recover(std::string_view why) {
     recovering_ = false;
 }
 
+void PreferenceStore::BeginGroup() {
+    std::lock_guard lock(mutex_);
+    if (groupDepth_++ == 0 && db_) db_->Exec("BEGIN IMMEDIATE");
+}
+
+void PreferenceStore::CommitGroup() {
+    bool save = false;
+    {
+        std::lock_guard lock(mutex_);
+        if (groupDepth_ == 0 || --groupDepth_ > 0) return;
+        if (db_) db_->Exec("COMMIT");
+        save = std::exchange(saveAfterGroup_, false);
+    }
+    if (save) Save();
+}
+
 void PreferenceStore::HandleWriteError(int rc, std::string_view what, std::string_view key) {
     if (IsDamage(rc) && !recovering_) {
         Recover(std::string(what) + " \"" + std::string(key) + "\": " + db_->Error());
@@ -445,6 +463,10 @@ void PreferenceStore::DeleteAll() {
 bool PreferenceStore::Save() {
     std::lock_guard lock(mutex_);
     if (!db_) return false;
+    if (groupDepth_ > 0) {
+        saveAfterGroup_ = true;  // a checkpoint cannot run inside the open group
+        return true;
+    }
     // A full checkpoint syncs the log, copies it into the file and syncs the file.
     const int rc =
         sqlite3_wal_checkpoint_v2(db_->handle, nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr);

@@ -45,6 +45,11 @@ class PreferenceStore {
     void DeleteKey(std::string_view key);
     void DeleteAll();
 
+    // Writes between BeginGroup and CommitGroup reach the file together or not at all (a
+    // kill in between loses the whole group). Groups nest; only the outermost commits.
+    void BeginGroup();
+    void CommitGroup();
+
     // Makes every committed change durable against a power cut (checkpoint and fsync).
     // Typically well under a millisecond on an SSD; returns false when the disk refused.
     bool Save();
@@ -78,6 +83,8 @@ class PreferenceStore {
     std::unique_ptr<Db> db_;
     bool needsDirSync_ = false;
     bool recovering_ = false;
+    int groupDepth_ = 0;
+    bool saveAfterGroup_ = false;
     mutable std::mutex mutex_;
 };
 

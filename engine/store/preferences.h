@@ -39,6 +39,15 @@ class Preferences {
     static void DeleteKey(std::string_view key) { Store().DeleteKey(key); }
     static void DeleteAll() { Store().DeleteAll(); }
     static bool Save() { return Store().Save(); }
+
+    // Writes made while a Group lives are stored together or not at all.
+    class Group {
+      public:
+        Group() { Store().BeginGroup(); }
+        ~Group() { Store().CommitGroup(); }
+        Group(const Group&) = delete;
+        Group& operator=(const Group&) = delete;
+    };
 };
 
 }  // namespace engine

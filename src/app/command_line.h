@@ -28,6 +28,8 @@ struct CommandLine {
     bool resetProgress = false;             // move the stored progress aside and exit
     std::optional<std::string> playSound;   // a sound key to play and exit, e.g. "victory"
     std::optional<std::string> audioOut;    // a .wav file to write the sound to instead
+    bool phone = false;                     // --platform=phone: the phone's platform layer
+    std::optional<std::string> bridge;      // --bridge=PATH: local socket of the native side
     std::string error;                      // not empty: a bad value, to report with exit status 2
 };
 

@@ -1,11 +1,13 @@
 #include "src/archive/game_archives.h"
 
 #include <charconv>
+#include <optional>
 
 #include "engine/core/format.h"
 #include "engine/core/log.h"
 #include "engine/core/statics.h"
 #include "engine/core/wall_clock.h"
+#include "engine/store/preferences.h"
 #include "src/archive/currency_manager.h"
 #include "src/archive/goods_manager.h"
 #include "src/archive/player_prefs_manager.h"
@@ -110,6 +112,9 @@ void GameArchives::GrantDefaultWeapon() {
 
 void GameArchives::Login() {
     auto& s = State();
+    // The first-start grant and the login count that marks it done go in together, so a
+    // kill in between cannot grant twice.
+    std::optional<engine::Preferences::Group> group(std::in_place);
     s.loginTimes = P::GetInt(PrefsKeys::kLoginTimes, 0);
 
     if (s.loginTimes == 0) {
@@ -133,6 +138,7 @@ void GameArchives::Login() {
         AnalyticsManager::Send("LoginTimes", "GameScene",
                                AnalyticsParams{{"data", std::to_string(s.loginTimes)}}, true);
     }
+    group.reset();
 
     const std::string& fallback = GameSetting::Instance().DefaultWeaponKey;
     const std::string inUse = GoodsManager::GetUseGoods(GoodsType::Weapon, fallback);

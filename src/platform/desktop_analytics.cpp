@@ -35,7 +35,10 @@ void DesktopAnalytics::Write(const std::string& consoleLine, const std::string& 
 
 void DesktopAnalytics::AnalyticsCustom(const std::string& eventName,
                                        const AnalyticsParams* parameters) {
-    const std::string entries = parameters ? LogEntries(*parameters) : std::string();
+    std::string entries;
+    if (parameters)
+        for (const auto& [key, value] : *parameters)
+            entries += key + ":" + value.ToText() + " ";
     Write(kConsolePrefix + eventName + " : " + entries, eventName + " : " + entries);
 }
 

@@ -12,7 +12,7 @@
 #include "engine/core/time.h"
 #include "engine/store/preferences.h"
 #include "src/config/string_template.h"
-#include "src/platform/platform_sound.h"
+#include "src/platform/sound_2d.h"
 
 namespace game {
 
@@ -107,11 +107,11 @@ std::string OrloUtils::GetLanguage() {
 }
 
 bool OrloUtils::IsOpenSoundEffect() {
-    return PlatformSound::IsSoundEffectMute();
+    return Sound2D::IsSoundEffectMute();
 }
 
 void OrloUtils::SetIsOpenSoundEffect(bool) {
-    PlatformSound::SetSoundEffectMute(!PlatformSound::IsSoundEffectMute());
+    Sound2D::SetIsSoundEffectMute(!Sound2D::IsSoundEffectMute());
 }
 
 bool OrloUtils::IsOpenVibrateEffect() {

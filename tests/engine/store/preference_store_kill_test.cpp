@@ -129,5 +129,30 @@ TEST(PreferenceStoreKill, EveryFinishedWriteSurvivesSigkillAtRandomMoments) {
     EXPECT_GT(confirmed[kGold], kKills) << "the writers made progress across the kills";
 }
 
+TEST(PreferenceStoreKill, AGroupKilledBeforeItsEndLeavesNoneOfItsWrites) {
+    Log::SetConsoleLevel(LogLevel::Error, false);
+    testing_support::TempDataFolder folder;
+    const std::string path = folder.File("prefs.db");
+    for (const bool finish : {false, true}) {
+        SCOPED_TRACE(finish ? "finished group" : "killed inside the group");
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            PreferenceStore s(path);
+            s.BeginGroup();
+            s.SetInt("Currency_Gold", 60);
+            s.SetInt("GA-ChapterIndex", 1);
+            s.Save();  // waits for the group's end
+            if (finish) s.CommitGroup();
+            kill(getpid(), SIGKILL);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        PreferenceStore s(path);
+        EXPECT_EQ(s.HasKey("Currency_Gold"), finish);
+        EXPECT_EQ(s.HasKey("GA-ChapterIndex"), finish);
+    }
+}
+
 }  // namespace
 }  // namespace engine

@@ -98,6 +98,18 @@ TEST_F(MoreGame, WeightedPickAndOneViewAtATime) {
     EXPECT_TRUE(h->log().Contains("heavy"));
 }
 
+TEST_F(MoreGame, HugePrioritiesFromTheServerStillPickACompletedEntry) {
+    server.Route("/gif/a.gif", {200, "A"});
+    server.Route("/gif/b.gif", {200, "B"});
+    Manifest(Entry("a", "a.gif", "", 2147483647) + "," + Entry("b", "b.gif", "", 2147483647));
+    OrloMoreGame* s = OrloMoreGame::Instance();
+    s->Fetch();
+    ASSERT_TRUE(Settle(s));
+    auto* view = s->Show(nullptr);
+    ASSERT_TRUE(view);
+    EXPECT_TRUE(view->mMoregameName == "a" || view->mMoregameName == "b");
+}
+
 TEST_F(MoreGame, DisabledManifestDownloadsAndShowsNothing) {
     server.Route("/gif/a.gif", {200, "A"});
     Manifest(Entry("a", "a.gif", "", 1), false);

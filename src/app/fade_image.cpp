@@ -1,0 +1,7 @@
+#include "src/app/fade_image.h"
+
+namespace game {
+
+RAILSHOT_REGISTER_COMPONENT(FadeImage)
+
+}  // namespace game

@@ -1,0 +1,20 @@
+#include "src/app/scene_base.h"
+
+#include "src/archive/currency_manager.h"
+#include "src/archive/game_archives.h"
+#include "src/platform/ads_manager.h"
+
+namespace game {
+
+RAILSHOT_REGISTER_COMPONENT(SceneBase)
+
+void SceneBase::Awake() {
+    // In this order, so the archive's first-start grant has run before any screen reads
+    // progress. The pool, timer and panel managers join the front of the list when they
+    // exist.
+    AdsManager::Instance();
+    CurrencyManager::Instance();
+    GameArchives::Inst();
+}
+
+}  // namespace game
