@@ -88,6 +88,11 @@ void RenderSystem::RemoveUiLayer(UiLayer* l) {
     std::erase(uiLayers_, l);
 }
 
+void RenderSystem::RequestCapture() {
+    captureRequested_ = true;
+    engine_.RequestRender();
+}
+
 void RenderSystem::RequestScreenshot(std::filesystem::path file) {
     pendingShot_ = std::move(file);
     engine_.RequestRender();
@@ -163,6 +168,7 @@ void RenderSystem::DrawFrame(bool capture) {
     for (Renderer* r : renderers_)
         if (!r->isStatic || !batcher_->Batched(r)) in.renderers.push_back(r);
     in.staticItems = &batcher_->items();
+    in.debugLines = &debugLines_;
     const double batchMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - batchStart)
             .count();
@@ -224,13 +230,25 @@ void RenderSystem::PaintStats(UiPainter& p, const FrameStats& last) {
 void RenderSystem::OnRender() {
     if (engine_.window() && Input::GetKeyDown("f12")) pendingShot_ = ScreenshotName();
     if (engine_.window() && Input::GetKeyDown("f3")) showStats = !showStats;
-    DrawFrame(false);
+    if (engine_.window() && Input::GetKeyDown("f4")) showDebug = !showDebug;
+    const bool capture = captureRequested_;
+    captureRequested_ = false;
+    DrawFrame(capture);
     if (pendingShot_ && !glReady_) {
         Log::Error("cannot write the screenshot {}: nothing could be drawn",
                    pendingShot_->string());
         pendingShot_.reset();
         lastShotOk_ = false;
     }
+}
+
+void RenderSystem::DrawDebugLine(const Vector3& from, const Vector3& to, const Color& color) {
+    // Bounded, so a module that queues lines while nothing draws cannot grow it forever.
+    if (debugLines_.size() < 200000) debugLines_.push_back(DebugLine3D{from, to, color});
+}
+
+void RenderSystem::OnEndFrame() {
+    debugLines_.clear();
 }
 
 void RenderSystem::Finish() {
