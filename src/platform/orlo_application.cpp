@@ -18,7 +18,9 @@
 #include "src/platform/orlo_application_platform.h"
 #include "src/platform/share_picture_file.h"
 #include "src/platform/sound_2d.h"
+#include "src/shooting/sk_tools.h"
 #include "src/shooting/sound_3d.h"
+#include "src/ui/ui_feedback.h"
 
 namespace game {
 
@@ -64,6 +66,14 @@ void OrloApplication::Awake() {
     else
         engine::DontDestroyOnLoad(gameObject());
     AnalyticsPlatform::Install(this);
+    // Vibration from game code and widgets goes through the throttled wrapper to here.
+    engine::Ref<OrloApplication> self(this);
+    SKTools::SetTapticSender([self](TapticImpactType type) {
+        if (OrloApplication* app = self.Get()) app->TapticImpact(type);
+    });
+    UIFeedback::ED_TapticImpact() = [](int type) {
+        SKTools::TapticImpact(static_cast<TapticImpactType>(type));
+    };
     Log::Info("platform layer: {}", platform_->name());
 }
 
