@@ -4,7 +4,6 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/input.h"
-#include "engine/render/render_system.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
@@ -107,11 +106,6 @@ std::vector<RaycastResult> UISystem::Raycast(Vector2 p) const {
 }
 
 void UISystem::OnFrameStart() {
-    if (!painting_)
-        if (RenderSystem* r = RenderSystem::Current()) {
-            r->AddUiLayer(this);
-            painting_ = true;
-        }
     UpdateLayout();
     events_.Process();
 }
@@ -125,9 +119,6 @@ void UISystem::OnSceneUnloading(Scene&) {
 }
 
 void UISystem::OnShutdown() {
-    if (painting_)
-        if (RenderSystem* r = RenderSystem::Current()) r->RemoveUiLayer(this);
-    painting_ = false;
     layers_.clear();
     canvases_.clear();
     sequence_.clear();

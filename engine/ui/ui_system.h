@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "engine/core/engine_system.h"
-#include "engine/render/ui_painter.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/ui_rect.h"
 
@@ -17,7 +16,7 @@ class Canvas;
 class Graphic;
 class Transform;
 
-class UISystem final : public EngineSystem, public UiLayer {
+class UISystem final : public EngineSystem {
   public:
     explicit UISystem(Engine& engine);
     ~UISystem() override;
@@ -56,10 +55,6 @@ class UISystem final : public EngineSystem, public UiLayer {
     void OnSceneUnloading(Scene&) override;
     void OnShutdown() override;
 
-    // Painted by the render system after the cameras, canvases in sort order.
-    int uiSortOrder() const override { return 0; }
-    void PaintUi(UiPainter& painter) override;
-
   private:
     void LayoutTree(Transform* t, size_t layer, std::vector<Layer>& out, UIRect clip, bool clipped);
 
@@ -69,7 +64,6 @@ class UISystem final : public EngineSystem, public UiLayer {
     std::vector<int> sequence_;
     int nextSequence_ = 0;
     std::vector<Layer> layers_;
-    bool painting_ = false;  // registered with the render system
 };
 
 }  // namespace engine
