@@ -153,9 +153,12 @@ class Decoder {
         }
 
         // The part of the frame that lies on the screen; the rest is ignored.
-        const int x0 = std::max(0, d.Left), y0 = std::max(0, d.Top);
-        const int x1 = static_cast<int>(std::min<long>(image_.width, long{d.Left} + fw));
-        const int y1 = static_cast<int>(std::min<long>(image_.height, long{d.Top} + fh));
+        // A frame wholly off the screen leaves an empty range (x1 == x0), never a reversed
+        // one, so the disposal fill below cannot run past the row.
+        const int x0 = std::clamp(d.Left, 0, image_.width);
+        const int y0 = std::clamp(d.Top, 0, image_.height);
+        const int x1 = static_cast<int>(std::clamp<long>(long{d.Left} + fw, x0, image_.width));
+        const int y1 = static_cast<int>(std::clamp<long>(long{d.Top} + fh, y0, image_.height));
         const int disposal = disposal_;
         if (disposal == DISPOSE_PREVIOUS) previous_ = canvas_;
         for (int y = y0; y < y1; ++y) {

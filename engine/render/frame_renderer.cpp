@@ -1,6 +1,7 @@
 #include "engine/render/frame_renderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "engine/core/game_object.h"
@@ -22,6 +23,11 @@ Vector3 Rgb(const Color& c, float scale = 1.0f) {
     return Vector3(c.r, c.g, c.b) * scale;
 }
 
+using Clock = std::chrono::steady_clock;
+double MillisecondsSince(Clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
+
 bool SameRun(const DrawItem& a, const DrawItem& b) {
     return a.material == b.material && a.mesh == b.mesh && a.subMesh == b.subMesh &&
            a.receiveShadows == b.receiveShadows && a.mirrored == b.mirrored;
@@ -36,8 +42,17 @@ bool FrameRenderer::Init() {
         !depth_.Build("depth", shaders::kDepthVertex, shaders::kDepthFragment) ||
         !outline_.Build("outline", shaders::kOutlineVertex, shaders::kOutlineFragment) ||
         !sky_.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment) ||
-        !ui_.Build("ui", shaders::kUiVertex, shaders::kUiFragment))
+        !ui_.Build("ui", shaders::kUiVertex, shaders::kUiFragment) ||
+        !line_.Build("line", shaders::kLineVertex, shaders::kLineFragment))
         return false;
+    glGenVertexArrays(1, &lineVao_);
+    glGenBuffers(1, &lineVbo_);
+    glBindVertexArray(lineVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, lineVbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 16, reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, 16, reinterpret_cast<void*>(12));
     glGenVertexArrays(1, &uiVao_);
     glGenBuffers(1, &uiVbo_);
     glGenBuffers(1, &uiIbo_);
@@ -96,6 +111,9 @@ void FrameRenderer::Release() {
     GLuint uiBuffers[] = {uiVbo_, uiIbo_};
     glDeleteBuffers(2, uiBuffers);
     uiVao_ = uiVbo_ = uiIbo_ = 0;
+    if (lineVao_) glDeleteVertexArrays(1, &lineVao_);
+    if (lineVbo_) glDeleteBuffers(1, &lineVbo_);
+    lineVao_ = lineVbo_ = 0;
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
     if (shadowTex_) glDeleteTextures(1, &shadowTex_);
     instanceBuffer_ = skyVao_ = shadowFbo_ = shadowTex_ = 0;
@@ -122,7 +140,9 @@ void FrameRenderer::Draw(const FrameInput& in, int64_t frame, FrameStats& stats)
     cull_ = -1;
     GLint target = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
+    const auto collectStart = Clock::now();
     CollectShared(in);
+    stats.prepareMilliseconds += MillisecondsSince(collectStart);
     RenderShadowMap(in, stats);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
     glFrontFace(GL_CW);
@@ -169,6 +189,7 @@ void FrameRenderer::RenderShadowMap(const FrameInput& in, FrameStats& stats) {
     const Matrix4 proj =
         glm::orthoLH_NO(-radius, radius, -radius, radius, 0.1f, 2.0f * radius + kBehind + 10.0f);
     lightViewProj_ = proj * view;
+    const auto casterStart = Clock::now();
     const Frustum frustum(lightViewProj_);
 
     std::vector<const DrawItem*> casters;
@@ -182,6 +203,7 @@ void FrameRenderer::RenderShadowMap(const FrameInput& in, FrameStats& stats) {
     instances_.clear();
     for (const DrawItem* d : casters)
         instances_.push_back(d->model);
+    stats.prepareMilliseconds += MillisecondsSince(casterStart);
     UploadInstances();
 
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
@@ -327,6 +349,7 @@ void FrameRenderer::RenderCamera(const FrameInput& in, Camera& cam, FrameStats& 
     }
 
     const Matrix4 vp = cam.viewProjectionMatrix();
+    const auto cullStart = Clock::now();
     const Frustum frustum(vp);
     const Vector3 eye = cam.transform()->position();
     auto wanted = [&](const DrawItem& d) {
@@ -376,6 +399,7 @@ void FrameRenderer::RenderCamera(const FrameInput& in, Camera& cam, FrameStats& 
         instances_.push_back(d->model);
     for (const DrawItem* d : blended)
         instances_.push_back(d->model);
+    stats.prepareMilliseconds += MillisecondsSince(cullStart);
     UploadInstances();
 
     mesh_.Use();
@@ -410,6 +434,7 @@ void FrameRenderer::RenderCamera(const FrameInput& in, Camera& cam, FrameStats& 
     DrawItems(opaque, false, stats);
     if (!in.outlines.empty()) DrawOutlines(in, opaque, cam, stats);
     DrawItems(blended, true, stats);
+    if (in.debugLines && !in.debugLines->empty()) DrawDebugLines(*in.debugLines, vp, stats);
     stats.visibleItems += static_cast<int>(opaque.size() + blended.size());
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
@@ -560,6 +585,42 @@ void FrameRenderer::DrawUi(const UiPainter& painter, int width, int height, Fram
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     boundMaterial_ = nullptr;
+}
+
+}  // namespace engine
+
+namespace engine {
+
+void FrameRenderer::DrawDebugLines(const std::vector<DebugLine3D>& lines, const Matrix4& vp,
+                                   FrameStats& stats) {
+    struct V {
+        Vector3 p;
+        Color32 c;
+    };
+    static_assert(sizeof(V) == 16, "line vertex layout");
+    std::vector<V> verts;
+    verts.reserve(lines.size() * 2);
+    for (const auto& l : lines) {
+        const Color32 c = ToColor32(l.color);
+        verts.push_back({l.from, c});
+        verts.push_back({l.to, c});
+    }
+    glBindVertexArray(lineVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, lineVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(V)), verts.data(),
+                 GL_STREAM_DRAW);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    line_.Use();
+    line_.Set("uViewProj", vp);
+    glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(verts.size()));
+    ++stats.drawCalls;
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    boundMaterial_ = nullptr;
+    mesh_.Use();
 }
 
 }  // namespace engine

@@ -88,6 +88,11 @@ void RenderSystem::RemoveUiLayer(UiLayer* l) {
     std::erase(uiLayers_, l);
 }
 
+void RenderSystem::RequestCapture() {
+    captureRequested_ = true;
+    engine_.RequestRender();
+}
+
 void RenderSystem::RequestScreenshot(std::filesystem::path file) {
     pendingShot_ = std::move(file);
     engine_.RequestRender();
@@ -148,6 +153,7 @@ void RenderSystem::DrawFrame(bool capture) {
     in.cameras = cameras_;
     std::stable_sort(in.cameras.begin(), in.cameras.end(),
                      [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    const auto batchStart = std::chrono::steady_clock::now();
     std::vector<const Renderer*> outlined;
     for (Outline* o : outlines_) {
         if (!o->visible()) continue;
@@ -162,9 +168,14 @@ void RenderSystem::DrawFrame(bool capture) {
     for (Renderer* r : renderers_)
         if (!r->isStatic || !batcher_->Batched(r)) in.renderers.push_back(r);
     in.staticItems = &batcher_->items();
+    in.debugLines = &debugLines_;
+    const double batchMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - batchStart)
+            .count();
     in.light = lights_.empty() ? nullptr : lights_.front();
     in.environment = settings_.empty() ? LightingEnvironment{} : settings_.front()->environment;
     FrameStats stats;
+    stats.prepareMilliseconds = batchMs;
     frame_->Draw(in, ++frameIndex_, stats);
 
     // UI layers in sort order (stable: equal orders keep their registration order).
@@ -219,13 +230,31 @@ void RenderSystem::PaintStats(UiPainter& p, const FrameStats& last) {
 void RenderSystem::OnRender() {
     if (engine_.window() && Input::GetKeyDown("f12")) pendingShot_ = ScreenshotName();
     if (engine_.window() && Input::GetKeyDown("f3")) showStats = !showStats;
-    DrawFrame(false);
+    if (engine_.window() && Input::GetKeyDown("f4")) showDebug = !showDebug;
+    const bool capture = captureRequested_;
+    captureRequested_ = false;
+    DrawFrame(capture);
     if (pendingShot_ && !glReady_) {
         Log::Error("cannot write the screenshot {}: nothing could be drawn",
                    pendingShot_->string());
         pendingShot_.reset();
         lastShotOk_ = false;
     }
+}
+
+void RenderSystem::DrawDebugLine(const Vector3& from, const Vector3& to, const Color& color) {
+    // Bounded, so a module that queues lines while nothing draws cannot grow it forever.
+    if (debugLines_.size() < 200000) debugLines_.push_back(DebugLine3D{from, to, color});
+}
+
+void RenderSystem::OnEndFrame() {
+    debugLines_.clear();
+}
+
+void RenderSystem::Finish() {
+    if (!glReady_) return;
+    if (context_) context_->MakeCurrent();
+    glFinish();
 }
 
 Bitmap RenderSystem::RenderNow() {

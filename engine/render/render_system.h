@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/color.h"
 #include "engine/core/engine_system.h"
 #include "engine/render/bitmap.h"
+#include "engine/render/debug_line.h"
 #include "engine/render/frame_stats.h"
 
 namespace engine {
@@ -58,17 +60,30 @@ class RenderSystem final : public EngineSystem {
 
     // The frame-time and draw-call overlay (F3 in a window).
     bool showStats = false;
+    // Debug drawing of colliders, casts, paths and cameras (F4 in a window); the
+    // modules that know those things queue their lines while it is on.
+    bool showDebug = false;
+    // A world-space line for the next drawn frame, over everything (debug drawing).
+    void DrawDebugLine(const Vector3& from, const Vector3& to, const Color& color);
+    size_t debugLineCount() const { return debugLines_.size(); }
+    void OnEndFrame() override;
 
     // Writes a PNG of the next drawn frame (and asks the engine to draw it).
     void RequestScreenshot(std::filesystem::path file);
     // Whether the last requested screenshot was written.
     bool lastScreenshotWritten() const { return lastShotOk_; }
+    // Keeps the pixels of the next frame the engine draws (and asks it to draw one);
+    // read them with capturedFrame() after the step.
+    void RequestCapture();
+    const Bitmap& capturedFrame() const { return captured_; }
     // Draws the current state now and answers the picture; empty when there is no
     // GL context. For tests and tools.
     Bitmap RenderNow();
     // False once making a GL context has failed (drawing is then skipped).
     bool available() const { return !glFailed_; }
     const FrameStats& lastFrameStats() const { return stats_; }
+    // Waits until the GPU has finished the frames drawn so far (benchmarks).
+    void Finish();
 
     void OnRender() override;
     void OnShutdown() override;
@@ -85,6 +100,7 @@ class RenderSystem final : public EngineSystem {
     std::vector<RenderSettings*> settings_;
     std::vector<Outline*> outlines_;
     std::vector<UiLayer*> uiLayers_;
+    std::vector<DebugLine3D> debugLines_;
     std::unique_ptr<UiPainter> painter_;
     float smoothedFrame_ = 1.0f / 60.0f;
 
@@ -97,6 +113,7 @@ class RenderSystem final : public EngineSystem {
     int64_t frameIndex_ = 0;
     std::optional<std::filesystem::path> pendingShot_;
     bool lastShotOk_ = false;
+    bool captureRequested_ = false;
     Bitmap captured_;
     FrameStats stats_;
 };

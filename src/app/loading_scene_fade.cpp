@@ -2,7 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
-#include "src/app/real_time_fade.h"
+#include "engine/tween_targets/ui_tweens.h"
 #include "src/platform/orlo_utils.h"
 
 namespace game {
@@ -15,10 +15,10 @@ constexpr engine::Color kClearWhite{1, 1, 1, 0};
 
 void LoadingSceneFade::Init() {
     engine::GameObject* child = OrloUtils::FindGameObjectByName(gameObject(), "Image");
-    image.Reset(child ? child->GetComponent<FadeImage>() : nullptr);
+    image.Reset(child ? child->GetComponent<engine::Image>() : nullptr);
     if (!image) {
         // The switch goes on without a cover.
-        engine::Log::Error("loading scene: \"{}\" has no child \"Image\" with a FadeImage",
+        engine::Log::Error("loading scene: \"{}\" has no child \"Image\" with an image",
                            gameObject()->name());
         return;
     }
@@ -26,12 +26,23 @@ void LoadingSceneFade::Init() {
     image->color = kClearWhite;
 }
 
+// Both fades run on real time: a stopped game (time scale 0) still switches scenes.
+void LoadingSceneFade::Fade(const engine::Color& to, std::function<void()> callback) {
+    if (!image) {
+        if (callback) callback();
+        return;
+    }
+    engine::tweens::ColorTo(image.Get(), to, kFadeSeconds)
+        .SetRealTime()
+        .OnComplete(std::move(callback));
+}
+
 void LoadingSceneFade::Enter(std::function<void()> callback) {
-    FadeColorOnRealTime(image.Get(), color, kFadeSeconds, std::move(callback));
+    Fade(color, std::move(callback));
 }
 
 void LoadingSceneFade::Exit(std::function<void()> callback) {
-    FadeColorOnRealTime(image.Get(), kClearWhite, kFadeSeconds, std::move(callback));
+    Fade(kClearWhite, std::move(callback));
 }
 
 }  // namespace game

@@ -2,7 +2,7 @@
 // The loading scene's cover: its child "Image" fades in to its authored colour over 0.3 s
 // of real time, and back out to transparent white.
 #include "engine/core/color.h"
-#include "src/app/fade_image.h"
+#include "engine/ui/image.h"
 #include "src/app/loading_scene.h"
 
 namespace game {
@@ -12,7 +12,7 @@ class LoadingSceneFade : public LoadingScene {
   public:
     static constexpr float kFadeSeconds = 0.3f;  // real time
 
-    engine::Ref<FadeImage> image;
+    engine::Ref<engine::Image> image;
     engine::Color color;  // the image's colour as authored
 
     void Visit(engine::FieldVisitor& v) override {
@@ -24,6 +24,9 @@ class LoadingSceneFade : public LoadingScene {
     void Init() override;
     void Enter(std::function<void()> callback) override;
     void Exit(std::function<void()> callback) override;
+
+  private:
+    void Fade(const engine::Color& to, std::function<void()> callback);
 };
 
 }  // namespace game

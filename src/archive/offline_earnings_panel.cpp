@@ -2,12 +2,13 @@
 
 #include "src/archive/player_prefs_manager.h"
 #include "src/archive/prefs_keys.h"
+#include "src/timers/timer_manager.h"
 
 namespace game {
 
 void OfflineEarningsPanel::CloseGame() {
-    // The panel and its timers come with the panel's own issue; only the departure time
-    // exists so far.
+    if (TimerManager* timers = TimerManager::Instance()) timers->DoKill(engine::TweenId(kTimerTag));
+    // The panel itself comes with its own issue; until then none can be open.
     if (!PlayerPrefsManager::HasTimeKey(PrefsKeys::kOfflineEarnings))
         PlayerPrefsManager::SetActionTime(PrefsKeys::kOfflineEarnings);
 }

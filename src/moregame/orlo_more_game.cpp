@@ -1,6 +1,7 @@
 #include "src/moregame/orlo_more_game.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -202,13 +203,14 @@ OrloMoreGameView* OrloMoreGame::Show(const std::string& path, engine::Transform*
     if (!view) view = go->AddComponent<OrloMoreGameView>();
 
     const auto& list = mMoreGameData->info;
-    int sum = 0;
+    // Priorities come from the server: summed wide, so a few huge ones cannot overflow.
+    int64_t sum = 0;
     for (const auto& i : list)
         if (i.Completed) sum += std::max(0, i.priority);
     const MoreGameInfo* picked = nullptr;
     if (sum > 0) {
-        const int r = engine::Random::Range(0, sum);
-        int running = 0;
+        const int r = engine::Random::Range(0, static_cast<int>(std::min<int64_t>(sum, INT32_MAX)));
+        int64_t running = 0;
         for (const auto& i : list) {
             if (!i.Completed) continue;
             running += std::max(0, i.priority);

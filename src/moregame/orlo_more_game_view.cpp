@@ -1,7 +1,7 @@
 #include "src/moregame/orlo_more_game_view.h"
 
 #include "engine/core/application.h"
-#include "engine/media/gif_play.h"
+#include "engine/gifplay/gif_play.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "src/moregame/orlo_more_game.h"
@@ -27,30 +27,34 @@ void OrloMoreGameView::SetInformation(const std::string& gif, const std::string&
     buttonText = button;
     mUrl = url;
     mMoregameName = name;
-    if (engine::Transform* t = transform()->FindDeep("GifPlay")) {
-        auto* gif = t->gameObject()->GetComponent<engine::GifPlay>();
-        if (!gif) gif = t->gameObject()->AddComponent<engine::GifPlay>();
-        gif->SetFile(gifPath);
-        gif->playAutomatically = true;
-        gif->Play();
-        gif->SetColor(engine::Color::White());
+    engine::Transform* self = transform();
+    // The template's parts by name, wherever they sit below the view.
+    auto part = [self](const char* name) -> engine::Transform* {
+        engine::Transform* t = self->Find(name);
+        return t ? t : self->FindDeep(name);
+    };
+    if (engine::Transform* child = part("GifPlay")) {
+        auto* player = child->gameObject()->GetComponent<engine::GifPlay>();
+        if (!player) player = child->gameObject()->AddComponent<engine::GifPlay>();
+        player->autoPlay = true;
+        player->color = engine::Color(1.0f, 1.0f, 1.0f, 1.0f);
+        player->SetFile(gif);
+        player->Play();
     }
     auto hook = [this](engine::GameObject* g) {
-        if (auto* b = g ? g->GetComponent<engine::Button>() : nullptr) {
-            b->onClick.Remove(this, &OrloMoreGameView::OnClick);
+        if (auto* b = g ? g->GetComponent<engine::Button>() : nullptr)
             b->onClick.Add(this, &OrloMoreGameView::OnClick);
-        }
     };
-    if (engine::Transform* play = transform()->FindDeep("Play")) hook(play->gameObject());
+    if (engine::Transform* play = part("Play")) hook(play->gameObject());
     hook(gameObject());
-    auto write = [this](const char* child, const std::string& value) {
-        engine::Transform* t = transform()->FindDeep(child);
-        if (auto* text = t ? t->gameObject()->GetComponent<engine::Text>() : nullptr)
-            text->text = value;
+    auto write = [&part](const char* child, const std::string& text) {
+        engine::Transform* t = part(child);
+        if (auto* label = t ? t->gameObject()->GetComponent<engine::Text>() : nullptr)
+            label->SetText(text);
     };
     write("Name", name);
-    write("Title", title);
-    write("PlayText", buttonText);
+    write("Title", t);
+    write("PlayText", button);
     AnalyticsManager::EngineAnalyticsCustom("ShowMoreGame", {{"Name", name}});
 }
 

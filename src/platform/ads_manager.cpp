@@ -9,6 +9,7 @@
 #include "engine/core/remote_settings.h"
 #include "engine/core/wall_clock.h"
 #include "src/app/game_application.h"
+#include "src/app/popup_tips_panel.h"
 #include "src/archive/game_archives.h"
 #include "src/archive/player_prefs_manager.h"
 #include "src/archive/prefs_keys.h"
@@ -44,10 +45,9 @@ void AppendCallerEntries(AnalyticsParams& into, const std::optional<AnalyticsPar
     }
 }
 
-// The popup tip of "@adsunload"; a log line until the tips exist.
 void ShowAdsUnloadTip() {
     auto row = StringTemplate::Tem("@adsunload");
-    engine::Log::Info("tip: {}", row ? row->text : std::string("@adsunload"));
+    PopupTipsPanel::PopupTips(row ? row->text : std::string("@adsunload"));
 }
 
 }  // namespace

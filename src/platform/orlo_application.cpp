@@ -18,6 +18,7 @@
 #include "src/platform/orlo_application_platform.h"
 #include "src/platform/share_picture_file.h"
 #include "src/platform/sound_2d.h"
+#include "src/shooting/sk_tools.h"
 #include "src/shooting/sound_3d.h"
 
 namespace game {
@@ -64,6 +65,11 @@ void OrloApplication::Awake() {
     else
         engine::DontDestroyOnLoad(gameObject());
     AnalyticsPlatform::Install(this);
+    // Vibration from game code and widgets goes through the throttled wrapper to here.
+    engine::Ref<OrloApplication> self(this);
+    SKTools::SetTapticSender([self](TapticImpactType type) {
+        if (OrloApplication* app = self.Get()) app->TapticImpact(type);
+    });
     Log::Info("platform layer: {}", platform_->name());
 }
 

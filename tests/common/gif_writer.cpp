@@ -69,6 +69,12 @@ std::string WriteGif(const GifWriterImage& image) {
         Check(EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(n), ext) == GIF_OK,
               "control block");
         Map local = MakeMap(f.palette);
+        // giflib 5.2 keeps a copy of the last frame's own colour map and drops it unfreed
+        // when a later frame has none; free it first.
+        if (!local && gif->Image.ColorMap) {
+            GifFreeMapObject(gif->Image.ColorMap);
+            gif->Image.ColorMap = nullptr;
+        }
         Check(EGifPutImageDesc(gif, f.left, f.top, f.width, f.height, f.interlace, local.get()) ==
                   GIF_OK,
               "frame header");

@@ -119,6 +119,22 @@ TEST_F(GifDecoderTest, FrameReachingPastTheScreenIsClipped) {
     EXPECT_EQ(At(*image, 0, 1, 1), kClear);
 }
 
+TEST_F(GifDecoderTest, FrameWhollyOffTheScreenDrawsAndDisposesNothing) {
+    GifWriterImage gif{3, 3, kPalette, -1, {}};
+    gif.frames.push_back(SolidFrame(0, 0, 3, 3, 1));
+    gif.frames.push_back(SolidFrame(5, 0, 2, 2, 2));  // right of the screen, rows on it
+    gif.frames[1].disposal = 2;
+    gif.frames.push_back(SolidFrame(0, 5, 2, 2, 2));  // below the screen
+    gif.frames[2].disposal = 2;
+    auto image = DecodeGif(WriteGif(gif), "offscreen.gif");
+    ASSERT_TRUE(image);
+    ASSERT_EQ(image->frames.size(), 3u);
+    for (size_t frame = 1; frame < 3; ++frame)
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 3; ++x)
+                EXPECT_EQ(At(*image, frame, x, y), kRed) << frame << " " << x << "," << y;
+}
+
 TEST_F(GifDecoderTest, BadFilesAreErrorsNamingTheFile) {
     GifWriterImage three{8, 8, kPalette, 0, {}};
     for (int i = 0; i < 3; ++i)

@@ -185,6 +185,7 @@ TEST(Render, ContentMaterialsTexturesAndMeshesWithErrorsNamed) {
     std::ofstream(root / "Models/Tri.mesh")
         << R"({"vertices": [[0,0,0],[0,1,0],[1,0,0]], "triangles": [0,1,2, 0,1,7]})";
 
+    const auto savedRoot = Resources::Root();
     engine::testing::HarnessOptions o = Small();
     o.assetsRoot = root.string();
     engine::testing::Harness h(o);
@@ -229,6 +230,7 @@ TEST(Render, ContentMaterialsTexturesAndMeshesWithErrorsNamed) {
     EXPECT_EQ(prefab->root()->GetComponent<MeshFilter>()->mesh,
               Mesh::Primitive(PrimitiveType::Sphere));
     std::filesystem::remove_all(root);
+    Resources::SetRoot(savedRoot);
 }
 
 TEST(Render, SameSceneGivesTheSameImage) {
@@ -251,6 +253,56 @@ TEST(Render, SameSceneGivesTheSameImage) {
     const Color32 s = a.PixelAt(int(shadowSpot.x), int(shadowSpot.y)),
                   l = a.PixelAt(int(litSpot.x), int(litSpot.y));
     EXPECT_LT(s.g + 30, l.g) << s << " vs " << l;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Mesh, PrimitivesFaceOutwardAndCombineKeepsSubMeshes) {
+    engine::testing::Harness h;
+    // Every primitive's triangles face the way its normals point, and bounds fit.
+    struct Case {
+        PrimitiveType type;
+        Vector3 size;
+    };
+    const Case cases[] = {{PrimitiveType::Cube, {1, 1, 1}},    {PrimitiveType::Sphere, {1, 1, 1}},
+                          {PrimitiveType::Capsule, {1, 2, 1}}, {PrimitiveType::Cylinder, {1, 2, 1}},
+                          {PrimitiveType::Cone, {1, 1, 1}},    {PrimitiveType::Plane, {10, 0, 10}},
+                          {PrimitiveType::Quad, {1, 1, 0}}};
+    for (const auto& c : cases) {
+        auto m = Mesh::Primitive(c.type);
+        const auto& v = m->vertices();
+        const auto& n = m->normals();
+        const auto& idx = m->indices();
+        ASSERT_GT(m->triangleCount(), 0);
+        for (size_t i = 0; i < idx.size(); i += 3) {
+            const Vector3 face = glm::cross(v[idx[i + 1]] - v[idx[i]], v[idx[i + 2]] - v[idx[i]]);
+            EXPECT_GE(glm::dot(face, n[idx[i]] + n[idx[i + 1]] + n[idx[i + 2]]), 0.0f)
+                << Mesh::PrimitiveName(c.type);
+        }
+        for (int a = 0; a < 3; ++a)
+            EXPECT_NEAR(m->bounds().size()[a], c.size[a], 0.02f) << Mesh::PrimitiveName(c.type);
+    }
+    EXPECT_EQ(Mesh::ParsePrimitive("capsule"), PrimitiveType::Capsule);
+    EXPECT_FALSE(Mesh::ParsePrimitive("teapot"));
+
+    // Two cubes, one moved and one mirrored: kept apart as sub-mesh per piece.
+    const Matrix4 moved = glm::translate(Matrix4(1.0f), Vector3(3, 0, 0));
+    const Matrix4 mirrored = glm::scale(Matrix4(1.0f), Vector3(-1, 1, 1));
+    auto cube = Mesh::Primitive(PrimitiveType::Cube);
+    auto both = Mesh::Combine({{cube, 0, moved}, {cube, 0, mirrored}, {nullptr, 0, moved}}, false);
+    EXPECT_TRUE(h.log().Contains(LogLevel::Error, "piece 2"));
+    EXPECT_EQ(both->subMeshCount(), 2);
+    EXPECT_EQ(both->vertices().size(), 2 * cube->vertices().size());
+    EXPECT_NEAR(both->bounds().max().x, 3.5f, 1e-5f);
+    const auto& v = both->vertices();
+    const auto& idx = both->indices();
+    for (size_t i = 0; i < idx.size(); i += 3) {
+        const Vector3 face = glm::cross(v[idx[i + 1]] - v[idx[i]], v[idx[i + 2]] - v[idx[i]]);
+        EXPECT_GE(glm::dot(face, both->normals()[idx[i]]), 0.0f);
+    }
+    EXPECT_EQ(Mesh::Combine({{cube, 0, moved}, {cube, 0, mirrored}}, true)->subMeshCount(), 1);
 }
 
 }  // namespace

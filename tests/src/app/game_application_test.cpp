@@ -211,3 +211,19 @@ TEST(GameStartDesktop, ASecondApplicationStandsDown) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GameStartDesktop, AskingForTheApplicationWithoutOneMakesOneThatStartsUp) {
+    apptest::StartedGame game(engine::RuntimePlatform::Desktop);
+    game.h.NewScene();
+    EXPECT_FALSE(GameApplication::HasInstance());
+    GameApplication* app = GameApplication::Instance();
+    ASSERT_NE(app, nullptr);
+    EXPECT_EQ(GameApplication::Instance(), app);
+    EXPECT_EQ(app->gameObject()->name(), "__orloapplication__");
+    EXPECT_TRUE(game.h.StepUntil(
+        [&] { return game.h.engine().scenes().activeSceneName() == "GameScene"; }));
+}
+
+}  // namespace

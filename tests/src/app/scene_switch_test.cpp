@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/time.h"
-#include "src/app/fade_image.h"
+#include "engine/ui/image.h"
 #include "src/app/loading_scene.h"
 #include "src/app/loading_scene_fade.h"
 #include "tests/src/app/started_game.h"

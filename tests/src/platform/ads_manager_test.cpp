@@ -2,6 +2,8 @@
 
 #include "engine/core/remote_settings.h"
 #include "engine/core/wall_clock.h"
+#include "engine/ui/text.h"
+#include "src/app/popup_tips_panel.h"
 #include "src/archive/player_prefs_manager.h"
 #include "src/archive/prefs_keys.h"
 #include "src/platform/ads_manager.h"
@@ -155,10 +157,16 @@ TEST_F(AdsManagerTest, NotReadyShowsTheTipNeverAnswersAndReportsEachKeyOnceInARo
     ads->PlayIncentivizedAd("OfflineX2", count);
     EXPECT_EQ(CountEvents("rewardedVideoFail_"), 3);
     EXPECT_EQ(ads->lastFailType, "OfflineX2");
+    // The tip shows the text of "@adsunload".
+    game::PopupTipsPanel* tip = game::PopupTipsPanel::mPopupTipsPanel();
+    ASSERT_NE(tip, nullptr);
+    engine::Transform* text = tip->transform()->Find("Text");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->gameObject()->GetComponent<engine::Text>()->text,
+              "No video is ready yet. Please try again later.");
     h.StepSeconds(3);
     EXPECT_EQ(answers, 0);
     EXPECT_EQ(bridge->CountOf("ShowIncentivizedAdForTag"), 0);
-    EXPECT_TRUE(h.log().Contains("tip: No video is ready yet. Please try again later."));
 }
 
 TEST_F(AdsManagerTest, ACoolDownRunsFromTheEarnedReward) {

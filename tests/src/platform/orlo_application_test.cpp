@@ -11,6 +11,8 @@
 #include "src/platform/analytics_manager.h"
 #include "src/platform/desktop_analytics.h"
 #include "src/platform/orlo_application_platform.h"
+#include "src/shooting/sk_tools.h"
+#include "src/ui/ui_feedback.h"
 #include "tests/src/platform/platform_fixture.h"
 
 using engine::BridgeValue;
@@ -300,6 +302,19 @@ TEST_F(PhonePlatform, VibrationIsSentOnlyWhileSwitchedOn) {
     const auto calls = bridge->CallsOf("TapticImpact");
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].args, (engine::BridgeArgs{int32_t{2}}));
+}
+
+TEST_F(PhonePlatform, GameAndWidgetVibrationsReachTheBridgeThrottled) {
+    engine::WallClock::Set(engine::WallClock::SecondsOf(2024, 5, 10, 12, 0));
+    game::UIFeedback::Taptic(game::TapticImpactType::Medium);
+    game::UIFeedback::Taptic(game::TapticImpactType::Heavy);  // inside the cool-down
+    engine::WallClock::Advance(1);
+    game::SKTools::TapticImpact(OrloApplication::TapticImpactType::Heavy);
+    engine::WallClock::UseRealClock();
+    const auto calls = bridge->CallsOf("TapticImpact");
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].args, (engine::BridgeArgs{int32_t{1}}));
+    EXPECT_EQ(calls[1].args, (engine::BridgeArgs{int32_t{2}}));
 }
 
 TEST_F(PhonePlatform, TheChannelIsParsedIgnoringCase) {
