@@ -1,8 +1,6 @@
 #include "engine/core/content_check.h"
 
-#include <fstream>
-#include <sstream>
-
+#include "engine/core/json_file.h"
 #include "engine/core/log.h"
 #include "engine/core/prefab.h"
 #include "engine/core/resources.h"
@@ -36,16 +34,10 @@ ContentReport CheckContent(const std::filesystem::path& assetsRoot) {
     std::sort(files.begin(), files.end());
     for (const auto& file : files) {
         ++report.files;
-        std::ifstream in(file, std::ios::binary);
-        std::stringstream buffer;
-        buffer << in.rdbuf();
-        Json json;
-        try {
-            json = Json::parse(buffer.str());
-        } catch (const std::exception& e) {
-            report.errors.push_back(file.string() + ": not valid JSON: " + e.what());
-            continue;
-        }
+        // Its error reaches the report through the sink.
+        const auto parsed = ReadJsonFile(file);
+        if (!parsed) continue;
+        const Json& json = *parsed;
         auto relative = std::filesystem::relative(file, assetsRoot);
         relative.replace_extension();
         if (json.is_object() && json.contains("objects")) {

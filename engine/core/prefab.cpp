@@ -1,8 +1,6 @@
 #include "engine/core/prefab.h"
 
-#include <fstream>
-#include <sstream>
-
+#include "engine/core/json_file.h"
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 #include "engine/core/world.h"
@@ -52,22 +50,6 @@ const std::vector<std::string> kNodeKeys = {"name",  "layer",    "active",     "
 std::vector<std::string>& LoadingStack() {
     static std::vector<std::string> stack;
     return stack;
-}
-
-std::optional<Json> ReadJsonFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        Log::Error("{}: cannot be read", file.string());
-        return std::nullopt;
-    }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    try {
-        return Json::parse(buffer.str());
-    } catch (const std::exception& e) {
-        Log::Error("{}: not valid JSON: {}", file.string(), e.what());
-        return std::nullopt;
-    }
 }
 
 [[maybe_unused]] const bool kPrefabLoader = [] {

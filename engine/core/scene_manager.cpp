@@ -1,9 +1,7 @@
 #include "engine/core/scene_manager.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "engine/core/engine.h"
+#include "engine/core/json_file.h"
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 
@@ -77,15 +75,9 @@ bool SceneManager::Parse(AsyncOperation& op) {
                    Resources::Root().string());
         return false;
     }
-    std::ifstream in(*file, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    try {
-        op.json = Json::parse(buffer.str());
-    } catch (const std::exception& e) {
-        Log::Error("{}: not valid JSON: {}", file->string(), e.what());
-        return false;
-    }
+    auto json = ReadJsonFile(*file);
+    if (!json) return false;
+    op.json = std::move(*json);
     op.roots = BuildSceneObjects(op.json, file->string());
     return true;
 }
