@@ -20,7 +20,6 @@
 #include "src/platform/sound_2d.h"
 #include "src/shooting/sk_tools.h"
 #include "src/shooting/sound_3d.h"
-#include "src/ui/ui_feedback.h"
 
 namespace game {
 
@@ -71,9 +70,6 @@ void OrloApplication::Awake() {
     SKTools::SetTapticSender([self](TapticImpactType type) {
         if (OrloApplication* app = self.Get()) app->TapticImpact(type);
     });
-    UIFeedback::ED_TapticImpact() = [](int type) {
-        SKTools::TapticImpact(static_cast<TapticImpactType>(type));
-    };
     Log::Info("platform layer: {}", platform_->name());
 }
 
