@@ -1,6 +1,5 @@
 #pragma once
-// Reading a JSON content file: none (with an error naming the file) when it is missing
-// or not valid JSON.
+// Reads a JSON content file (prefab, scene, controller) for its loader.
 #include <filesystem>
 #include <optional>
 
@@ -8,6 +7,8 @@
 
 namespace engine {
 
+// The parsed file; none after logging an error that names the file ("<file>: cannot be
+// read" or "<file>: not valid JSON: <why>").
 std::optional<nlohmann::json> ReadJsonFile(const std::filesystem::path& file);
 
 }  // namespace engine

@@ -9,6 +9,10 @@ namespace {
 
 struct LogState {
     std::mutex mutex;
+    // Held while sinks run and while one is removed, so a sink (and the capture behind it)
+    // is never called once RemoveSink has returned. Recursive: a sink may log or remove
+    // itself. Always taken before `mutex`.
+    std::recursive_mutex dispatch;
     std::ofstream file;
     std::map<int, Log::Sink> sinks;
     int nextToken = 1;
@@ -37,12 +41,14 @@ const char* Tag(LogLevel level) {
 
 void Log::Write(LogLevel level, std::string_view text) {
     LogState& s = State();
+    std::lock_guard calling(s.dispatch);
     std::map<int, Sink> sinks;
     {
         std::lock_guard lock(s.mutex);
         if (s.console && level >= s.consoleMinimum) {
             std::FILE* out = level == LogLevel::Info ? stdout : stderr;
-            std::fprintf(out, "[%s] %.*s\n", Tag(level), static_cast<int>(text.size()), text.data());
+            std::fprintf(out, "[%s] %.*s\n", Tag(level), static_cast<int>(text.size()),
+                         text.data());
             std::fflush(out);
         }
         if (s.file.is_open()) {
@@ -52,7 +58,8 @@ void Log::Write(LogLevel level, std::string_view text) {
         sinks = s.sinks;
     }
     const LogLine line{level, std::string(text)};
-    for (auto& [token, sink] : sinks) sink(line);
+    for (auto& [token, sink] : sinks)
+        sink(line);
 }
 
 void Log::SetFile(const std::string& path) {
@@ -79,6 +86,7 @@ int Log::AddSink(Sink sink) {
 
 void Log::RemoveSink(int token) {
     LogState& s = State();
+    std::lock_guard calling(s.dispatch);
     std::lock_guard lock(s.mutex);
     s.sinks.erase(token);
 }
@@ -90,7 +98,9 @@ LogCapture::LogCapture() {
     });
 }
 
-LogCapture::~LogCapture() { Log::RemoveSink(token_); }
+LogCapture::~LogCapture() {
+    Log::RemoveSink(token_);
+}
 
 std::vector<LogLine> LogCapture::Lines() const {
     std::lock_guard lock(mutex_);
@@ -114,7 +124,8 @@ bool LogCapture::Contains(LogLevel level, std::string_view text) const {
 int LogCapture::Count(LogLevel level) const {
     std::lock_guard lock(mutex_);
     int n = 0;
-    for (const auto& l : lines_) n += l.level == level ? 1 : 0;
+    for (const auto& l : lines_)
+        n += l.level == level ? 1 : 0;
     return n;
 }
 

@@ -19,7 +19,7 @@ struct LogLine {
 };
 
 class Log {
-public:
+  public:
     using Sink = std::function<void(const LogLine&)>;
 
     static void Write(LogLevel level, std::string_view text);
@@ -41,13 +41,15 @@ public:
     static void SetFile(const std::string& path);
     // Console echo: on by default; tests and benchmarks turn it down.
     static void SetConsoleLevel(LogLevel minimum, bool enabled = true);
+    // Sinks run on the logging thread, one at a time; RemoveSink waits for a running one,
+    // so whatever the sink captures may go as soon as it returns.
     static int AddSink(Sink sink);
     static void RemoveSink(int token);
 };
 
 // Collects every line logged while it lives; tests read and search them.
 class LogCapture {
-public:
+  public:
     LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
@@ -59,7 +61,7 @@ public:
     int Count(LogLevel level) const;
     void Clear();
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::vector<LogLine> lines_;
     int token_ = 0;

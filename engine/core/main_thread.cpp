@@ -1,5 +1,6 @@
 #include "engine/core/main_thread.h"
 
+#include <atomic>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -9,7 +10,8 @@ namespace {
 struct QueueState {
     std::mutex mutex;
     std::vector<std::function<void()>> queue;
-    std::thread::id main = std::this_thread::get_id();
+    // Read from any thread by IsMain while an engine boot re-marks it.
+    std::atomic<std::thread::id> main{std::this_thread::get_id()};
 };
 QueueState& State() {
     static QueueState s;
@@ -28,7 +30,8 @@ int MainThread::Drain() {
         std::lock_guard lock(State().mutex);
         batch.swap(State().queue);
     }
-    for (auto& work : batch) work();
+    for (auto& work : batch)
+        work();
     return static_cast<int>(batch.size());
 }
 
@@ -37,8 +40,12 @@ size_t MainThread::Pending() {
     return State().queue.size();
 }
 
-void MainThread::MarkCurrentAsMain() { State().main = std::this_thread::get_id(); }
-bool MainThread::IsMain() { return State().main == std::this_thread::get_id(); }
+void MainThread::MarkCurrentAsMain() {
+    State().main = std::this_thread::get_id();
+}
+bool MainThread::IsMain() {
+    return State().main == std::this_thread::get_id();
+}
 
 void MainThread::Discard() {
     std::lock_guard lock(State().mutex);

@@ -92,7 +92,13 @@ void ParticleSystem::Emit(int count) {
         rng_.seed(randomSeed ? randomSeed : static_cast<uint32_t>(Random::Generator()()));
         seeded_ = true;
     }
-    for (int i = 0; i < count; ++i)
+    EmitMany(count);
+}
+
+void ParticleSystem::EmitMany(int64_t count) {
+    // Never more tries than there is room: a huge count or rate in content stays cheap.
+    const int64_t room = std::max(0, maxParticles) - static_cast<int64_t>(particles_.size());
+    for (int64_t i = 0, n = std::min(count, room); i < n; ++i)
         EmitOne();
 }
 
@@ -164,14 +170,12 @@ void ParticleSystem::Step(float dt) {
         const float cycle = std::max(duration, 0.01f);
         while (left > 0.0f && emitting_) {
             const float step = std::min(left, cycle - time_);
-            emitCarry_ += std::max(0.0f, rateOverTime) * step;
-            const int n = static_cast<int>(emitCarry_);
+            emitCarry_ = std::min(emitCarry_ + std::max(0.0f, rateOverTime) * step, 1e6f);
+            const int64_t n = static_cast<int64_t>(emitCarry_);
             emitCarry_ -= static_cast<float>(n);
-            for (int i = 0; i < n; ++i)
-                EmitOne();
+            EmitMany(n);
             while (nextBurst_ < bursts.size() && bursts[nextBurst_].time <= time_ + step) {
-                for (int i = 0; i < bursts[nextBurst_].count; ++i)
-                    EmitOne();
+                EmitMany(bursts[nextBurst_].count);
                 ++nextBurst_;
             }
             time_ += step;

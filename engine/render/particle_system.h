@@ -111,6 +111,7 @@ class ParticleSystem : public Renderer {
 
   private:
     void EmitOne();
+    void EmitMany(int64_t count);
     void Step(float dt);
     float Uniform();
 

@@ -37,6 +37,8 @@ void TrailRenderer::Record(float now) {
     if (points_.empty() ||
         glm::length(p - points_.back().position) >= std::max(minVertexDistance, 1e-4f))
         points_.push_back({p, now});
+    // A very long-lived trail keeps its newest points only.
+    if (points_.size() > kMaxPoints) points_.erase(points_.begin(), points_.end() - kMaxPoints);
 }
 
 Bounds TrailRenderer::bounds() const {

@@ -15,6 +15,8 @@ class TrailRenderer : public Renderer {
     TrailRenderer();
     ~TrailRenderer() override;
 
+    static constexpr size_t kMaxPoints = 4096;
+
     float time = 0.3f;        // seconds a point lives
     float startWidth = 0.1f;  // units, at the head
     float endWidth = 0.0f;

@@ -15,12 +15,13 @@ TEST(Content, TheCheckFindsBrokenContent) {
     const auto report = engine::CheckContent(RAILSHOT_TEST_DATA "/core");
     engine::Log::SetConsoleLevel(engine::LogLevel::Info);
     EXPECT_GE(report.files, 5);
-    bool broken = false, loop = false;
+    bool broken = false, loop = false, garbled = false;
     for (const auto& e : report.errors) {
         broken |= e.find("Broken.json: /components/0: unknown component type") != std::string::npos;
         loop |= e.find("contains itself") != std::string::npos;
+        garbled |= e.find("Garbled.json: not valid JSON") != std::string::npos;
     }
-    EXPECT_TRUE(broken && loop);
+    EXPECT_TRUE(broken && loop && garbled);
 }
 
 TEST(Content, AnimationControllersAndClipsAreChecked) {

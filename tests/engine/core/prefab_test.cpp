@@ -142,6 +142,10 @@ TEST(Scenes, ReplacingLoadKeepsSurvivorsAndAsyncReportsProgress) {
     h.StepFrames(2);
     EXPECT_TRUE(missing->isDone() && missing->failed());
     EXPECT_TRUE(h.log().Contains("scene \"Nowhere\" not found"));
+    auto garbled = h.engine().scenes().LoadSceneAsync("Garbled");
+    h.StepFrames(2);
+    EXPECT_TRUE(garbled->isDone() && garbled->failed());
+    EXPECT_TRUE(h.log().Contains(engine::LogLevel::Error, "Garbled.json: not valid JSON"));
 }
 
 }  // namespace

@@ -76,6 +76,13 @@ TEST(Particles, EmissionBurstsCycleAndEnd) {
     p->Stop(true);
     EXPECT_EQ(p->particleCount(), 0);
     EXPECT_EQ(ended, 2);
+
+    // Absurd counts and rates from content only fill the cap.
+    p->bursts = {{0.0f, 2000000000}};
+    p->rateOverTime = 1e12f;
+    p->Play();
+    h.StepFrames(2);
+    EXPECT_EQ(p->particleCount(), 10);
 }
 
 TEST(Particles, MotionSpacesRandomRangesAndPrewarm) {

@@ -43,7 +43,7 @@ int Count(const engine::Bitmap& img, const Rect& r, Color c) {
     return n;
 }
 
-TEST(CanvasPainter, DrawsCanvasesInOrderWithMasksGroupsFillsAndTexts) {
+TEST(UiPaint, DrawsCanvasesInOrderWithMasksGroupsFillsAndTexts) {
     engine::testing::HarnessOptions o;
     o.screenWidth = 270;
     o.screenHeight = 480;
