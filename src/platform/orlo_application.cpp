@@ -20,7 +20,6 @@
 #include "src/platform/sound_2d.h"
 #include "src/shooting/sk_tools.h"
 #include "src/shooting/sound_3d.h"
-#include "src/ui/ui_feedback.h"
 
 namespace game {
 
@@ -66,14 +65,11 @@ void OrloApplication::Awake() {
     else
         engine::DontDestroyOnLoad(gameObject());
     AnalyticsPlatform::Install(this);
-    // Vibration from game code and widgets goes through the throttled wrapper to here.
+    // Vibration from game code and widgets (throttled by SKTools) comes here.
     engine::Ref<OrloApplication> self(this);
     SKTools::SetTapticSender([self](TapticImpactType type) {
         if (OrloApplication* app = self.Get()) app->TapticImpact(type);
     });
-    UIFeedback::ED_TapticImpact() = [](int type) {
-        SKTools::TapticImpact(static_cast<TapticImpactType>(type));
-    };
     Log::Info("platform layer: {}", platform_->name());
 }
 
