@@ -65,7 +65,7 @@ void OrloApplication::Awake() {
     else
         engine::DontDestroyOnLoad(gameObject());
     AnalyticsPlatform::Install(this);
-    // Vibration from game code and widgets goes through the throttled wrapper to here.
+    // Vibration from game code and widgets (throttled by SKTools) comes here.
     engine::Ref<OrloApplication> self(this);
     SKTools::SetTapticSender([self](TapticImpactType type) {
         if (OrloApplication* app = self.Get()) app->TapticImpact(type);
