@@ -8,7 +8,7 @@ namespace game {
 class DesktopAnalyticsLog {
   public:
     // Logs `consoleText` after the "通用统计:" mark and appends `fileLine` to today's file;
-    // a file that cannot be written is reported once per run and skipped.
+    // an event whose file cannot be written is logged as a warning and goes only to the console.
     static void Write(const std::string& consoleText, const std::string& fileLine);
     // Today's file.
     static std::string FilePath();
