@@ -6,8 +6,11 @@
 #include "engine/core/resources.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/time.h"
+#include "engine/platform/line_bridge.h"
+#include "engine/render/render_system.h"
 #include "src/app/command_line.h"
 #include "src/app/game_version.h"
+#include "src/app/run_report.h"
 #include "src/archive/progress_cli.h"
 #include "src/config/config_cli.h"
 #include "src/platform/play_sound_cli.h"
@@ -48,17 +51,28 @@ int main(int argc, char** argv) {
                                       std::cerr);
 
     engine::EngineConfig config;
-    config.headless = args.headless || args.demo;
+    config.headless = args.headless || args.demo || args.screenshot.has_value();
     config.seed = args.seed;
     if (args.dataDir) config.dataDir = *args.dataDir;
     if (args.lang) config.language = *args.lang;
     config.windowWidth = args.width;
     config.windowHeight = args.height;
     config.fullscreen = args.fullscreen;
+    if (args.phone) config.platform = engine::RuntimePlatform::Phone;
     engine::Engine engine(config);
+    if (args.bridge) {
+        // Installed before the first scene, whose platform object looks the bridge up.
+        auto bridge = engine::LineBridge::Connect(*args.bridge);
+        if (!bridge) {
+            std::cerr << "railshot: no native bridge at " << *args.bridge << "\n";
+            return 1;
+        }
+        engine::NativeBridge::Install(std::move(bridge));
+    }
     engine::Log::Info("railshot {}", game::GameVersion());
     game::PrintConfigSummary(std::cout);
 
+    game::RunReport report(engine);
     const std::string first = args.scene.value_or("Start");
     if (engine.scenes().SceneExists(first)) {
         if (!engine.scenes().LoadSceneNow(first)) return 1;
@@ -69,9 +83,26 @@ int main(int argc, char** argv) {
         }
         engine.world().SetActiveScene(engine.world().CreateScene(first));
     }
+    if (args.screenshot) {
+        // The last of the N frames is drawn and saved.
+        const int total = args.frames.value_or(1);
+        int frames = total > 1 ? engine.Run(total - 1) : 0;
+        auto* renderer = engine.GetSystem<engine::RenderSystem>();
+        renderer->RequestScreenshot(*args.screenshot);
+        engine.Step();
+        ++frames;
+        engine::Log::Info("ran {} frames, {:.1f} s of game time", frames, engine::Time::time());
+        if (!renderer->lastScreenshotWritten()) {
+            std::cerr << "railshot: the screenshot " << *args.screenshot
+                      << " could not be written\n";
+            return 1;
+        }
+        std::cout << "screenshot: " << *args.screenshot << "\n";
+        return 0;
+    }
     const int frames =
         engine.Run(args.frames.value_or(0),
                    args.seconds.value_or(config.headless && !args.frames ? 10.0f : 0.0f));
-    engine::Log::Info("ran {} frames, {:.1f} s of game time", frames, engine::Time::time());
+    if (config.headless) report.Print(std::cout, frames);
     return 0;
 }

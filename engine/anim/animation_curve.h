@@ -1,6 +1,7 @@
 #pragma once
-// A scalar curve over time: keys with values and slopes, sampled by cubic
-// Hermite interpolation (linear, smooth and stepped keys are special slopes).
+// A scalar curve over time: keys with values and slopes, sampled by cubic Hermite
+// interpolation; linear and smooth curves differ in the slopes they give their keys,
+// constant curves hold each key until the next.
 #include <vector>
 
 #include "engine/core/reflect.h"

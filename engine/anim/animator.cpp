@@ -106,12 +106,12 @@ void Animator::ResetStateMachine() {
         params_.push_back({p.defaultFloat, p.defaultInt, p.defaultBool});
     for (const auto& st : controller_->states()) {
         std::vector<std::unique_ptr<StateBehaviour>> list;
-        for (const auto& spec : st.behaviours) {
-            auto b = StateBehaviourRegistry::Create(spec.type);
+        for (const auto& entry : st.behaviours) {
+            auto b = StateBehaviourRegistry::Create(entry.type);
             if (!b) continue;
             ReadContext quiet;  // checked when the controller loaded
             quiet.file = controller_->path();
-            detail::ReadVisited(spec.fields, quiet, [&](FieldVisitor& v) { b->Visit(v); });
+            detail::ReadVisited(entry.fields, quiet, [&](FieldVisitor& v) { b->Visit(v); });
             list.push_back(std::move(b));
         }
         behaviours_.push_back(std::move(list));
@@ -243,20 +243,22 @@ AnimatorStateInfo Animator::Info(int state, float time) const {
     return AnimatorStateInfo{st.name, state, time, StateLength(state), st.speed};
 }
 
-void Animator::EnterBehaviours(int state, float time) {
+void Animator::RunHooks(int state, float time, Hook hook) {
     if (state < 0 || state >= static_cast<int>(behaviours_.size())) return;
-    for (auto& b : behaviours_[state])
-        b->OnStateEnter(*this, Info(state, time));
-}
-void Animator::ExitBehaviours(int state, float time) {
-    if (state < 0 || state >= static_cast<int>(behaviours_.size())) return;
-    for (auto& b : behaviours_[state])
-        b->OnStateExit(*this, Info(state, time));
-}
-void Animator::UpdateBehaviours(int state, float time) {
-    if (state < 0 || state >= static_cast<int>(behaviours_.size())) return;
-    for (auto& b : behaviours_[state])
-        b->OnStateUpdate(*this, Info(state, time));
+    // A hook may play another state or swap the controller: stop at once when it does.
+    Ref<Animator> self(this);
+    const uint64_t serial = serial_;
+    for (size_t i = 0; i < behaviours_[state].size(); ++i) {
+        StateBehaviour& b = *behaviours_[state][i];
+        const AnimatorStateInfo info = Info(state, time);
+        if (hook == Hook::Enter)
+            b.OnStateEnter(*this, info);
+        else if (hook == Hook::Update)
+            b.OnStateUpdate(*this, info);
+        else
+            b.OnStateExit(*this, info);
+        if (!self || serial_ != serial) return;
+    }
 }
 
 void Animator::StartState(int state, float normalizedTime) {
@@ -264,7 +266,7 @@ void Animator::StartState(int state, float normalizedTime) {
     current_ = {state, std::max(normalizedTime, 0.0f), true};
     next_ = {};
     blendElapsed_ = blendDuration_ = 0.0f;
-    EnterBehaviours(state, current_.time);
+    RunHooks(state, current_.time, Hook::Enter);
 }
 
 bool Animator::Play(const std::string& state, float normalizedTime) {
@@ -275,8 +277,8 @@ bool Animator::Play(const std::string& state, float normalizedTime) {
                  "state \"" + state + "\" does not exist in \"" + controller_->path() + "\"");
         return false;
     }
-    if (next_.state >= 0) ExitBehaviours(next_.state, next_.time);
-    if (current_.state >= 0) ExitBehaviours(current_.state, current_.time);
+    if (next_.state >= 0) RunHooks(next_.state, next_.time, Hook::Exit);
+    if (current_.state >= 0) RunHooks(current_.state, current_.time, Hook::Exit);
     StartState(s, normalizedTime);
     return true;
 }
@@ -292,7 +294,7 @@ bool Animator::CrossFade(const std::string& state, float seconds, float normaliz
     }
     if (next_.state >= 0) {
         // A blend under way completes at once; the new one starts from there.
-        ExitBehaviours(current_.state, current_.time);
+        RunHooks(current_.state, current_.time, Hook::Exit);
         current_ = next_;
         next_ = {};
     }
@@ -306,7 +308,7 @@ bool Animator::CrossFade(const std::string& state, float seconds, float normaliz
 
 void Animator::BeginTransition(int destination, float duration, float offset) {
     if (duration <= 0.0f) {
-        ExitBehaviours(current_.state, current_.time);
+        RunHooks(current_.state, current_.time, Hook::Exit);
         StartState(destination, offset);
         return;
     }
@@ -314,7 +316,7 @@ void Animator::BeginTransition(int destination, float duration, float offset) {
     next_ = {destination, offset, true};
     blendElapsed_ = 0.0f;
     blendDuration_ = duration;
-    EnterBehaviours(destination, offset);
+    RunHooks(destination, offset, Hook::Enter);
 }
 
 // ---- stepping ---------------------------------------------------------------
@@ -450,15 +452,15 @@ void Animator::Step(float seconds) {
         if (!Advance(next_, d)) return;
         blendElapsed_ += d;
     }
-    UpdateBehaviours(current_.state, current_.time);
+    RunHooks(current_.state, current_.time, Hook::Update);
     if (!self || serial_ != serial) return;
     if (next_.state >= 0) {
-        UpdateBehaviours(next_.state, next_.time);
+        RunHooks(next_.state, next_.time, Hook::Update);
         if (!self || serial_ != serial) return;
     }
     if (next_.state >= 0) {
         if (blendElapsed_ >= blendDuration_) {
-            ExitBehaviours(current_.state, current_.time);
+            RunHooks(current_.state, current_.time, Hook::Exit);
             if (!self || serial_ != serial) return;
             finished_ = current_;
             current_ = next_;

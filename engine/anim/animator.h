@@ -3,7 +3,9 @@
 // the animator system (after per-frame hooks), it advances the current state,
 // fires the clip events crossed (each once per crossing, in order, also across
 // several loops in one long frame), takes transitions and writes the blended pose
-// (child transforms, active flags, component fields).
+// (child transforms, active flags, component fields). While a transition blends, both
+// states advance and fire their events; a blend of clips fires its heavier clip's.
+// One transition at most per step; none start while one is blending.
 //
 // Prefab fields: "controller" (resource path), "speed" (1; 0 freezes), "unscaledTime"
 // (false: game time), "keepStateOnDisable" (false: reactivating the object restarts
@@ -54,7 +56,9 @@ class Animator : public Behaviour {
     bool CrossFade(const std::string& state, float seconds, float normalizedTime = 0.0f);
 
     float speed() const { return speed_; }
-    void SetSpeed(float speed) { speed_ = speed; }  // multiplies every state's speed; 0 freezes
+    // Multiplies every state's speed (usually 1); 0 (or below) freezes time, events and
+    // transitions.
+    void SetSpeed(float speed) { speed_ = speed; }
 
     // The current state ("" before the first step with a controller).
     std::string currentStateName() const;
@@ -102,9 +106,8 @@ class Animator : public Behaviour {
     bool EnsureController();
     void ResetStateMachine();
     void StartState(int state, float normalizedTime);
-    void EnterBehaviours(int state, float time);
-    void ExitBehaviours(int state, float time);
-    void UpdateBehaviours(int state, float time);
+    enum class Hook { Enter, Update, Exit };
+    void RunHooks(int state, float time, Hook hook);
     AnimatorStateInfo Info(int state, float time) const;
     float StateLength(int state) const;
     float StateSpeed(int state) const;

@@ -7,6 +7,8 @@
 #include <sstream>
 
 #include "engine/anim/state_behaviour.h"
+#include "engine/core/content_check.h"
+#include "engine/core/json_file.h"
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 
@@ -21,22 +23,6 @@ struct PathGuard {
     }
     ~PathGuard() { ctx.path.pop_back(); }
 };
-
-std::optional<Json> ReadJsonFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        Log::Error("{}: cannot be read", file.string());
-        return std::nullopt;
-    }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    try {
-        return Json::parse(buffer.str());
-    } catch (const std::exception& e) {
-        Log::Error("{}: not valid JSON: {}", file.string(), e.what());
-        return std::nullopt;
-    }
-}
 
 bool registered = [] {
     Resources::RegisterLoader<AnimatorController>(
@@ -59,6 +45,13 @@ bool registered = [] {
             return AnimationClip::FromJson(
                 *json, ctx, slash == std::string::npos ? path : path.substr(slash + 1));
         });
+    // The content check loads controllers (they have states) and clips the game's way.
+    RegisterContentKind("Animation", [](const std::string& path, const Json& json) {
+        if (json.is_object() && json.contains("states"))
+            Resources::Load<AnimatorController>(path);
+        else
+            Resources::Load<AnimationClip>(path);
+    });
     return true;
 }();
 
@@ -110,6 +103,11 @@ void CheckKeys(const Json& j, ReadContext& ctx, std::initializer_list<const char
 }
 
 }  // namespace
+
+std::string AnimatorController::name() const {
+    const auto slash = path_.find_last_of('/');
+    return slash == std::string::npos ? path_ : path_.substr(slash + 1);
+}
 
 int AnimatorController::FindState(std::string_view name) const {
     auto it = stateIndex_.find(std::string(name));

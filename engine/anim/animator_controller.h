@@ -66,7 +66,7 @@ struct BlendMotion {
     float threshold = 0.0f;
 };
 
-struct StateBehaviourSpec {
+struct StateBehaviourEntry {
     std::string type;
     Json fields;  // without "type"
 };
@@ -79,12 +79,15 @@ struct AnimatorState {
     float speed = 1.0f;
     int speedParameter = -1;  // float parameter multiplying the speed, or -1
     std::vector<AnimatorTransition> transitions;
-    std::vector<StateBehaviourSpec> behaviours;
+    std::vector<StateBehaviourEntry> behaviours;
 };
 
 class AnimatorController {
   public:
     const std::string& path() const { return path_; }
+    // The last part of the path ("fps_m4a1"), which clip names may be prefixed with
+    // ("fps_m4a1@shoot").
+    std::string name() const;
     const std::vector<AnimatorParameter>& parameters() const { return parameters_; }
     const std::vector<AnimatorState>& states() const { return states_; }
     const std::vector<AnimatorTransition>& anyStateTransitions() const { return anyState_; }

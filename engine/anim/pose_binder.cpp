@@ -353,7 +353,9 @@ void PoseBinder::Apply() {
             }
         }
     }
-    // Switching objects runs their hooks: last, once every value is written.
+    // Switching objects runs their hooks, which may rebind or destroy this animator:
+    // last, from a list of our own.
+    std::vector<std::pair<Ref<GameObject>, bool>> switches;
     for (auto& s : scalars_) {
         if (s.kind != Kind::Active || !s.touched) continue;
         auto* g = static_cast<GameObject*>(s.owner.Get());
@@ -362,8 +364,10 @@ void PoseBinder::Apply() {
             continue;
         }
         const bool want = s.acc >= 0.5f;
-        if (g->activeSelf() != want) g->SetActive(want);
+        if (g->activeSelf() != want) switches.emplace_back(g, want);
     }
+    for (auto& [g, want] : switches)
+        if (g) g->SetActive(want);
 }
 
 }  // namespace engine

@@ -1,5 +1,8 @@
 #include "engine/core/content_check.h"
 
+#include <algorithm>
+#include <map>
+
 #include "engine/core/json_file.h"
 #include "engine/core/log.h"
 #include "engine/core/prefab.h"
@@ -8,12 +11,38 @@
 namespace engine {
 
 namespace {
-bool InContentFolder(const std::filesystem::path& relative) {
-    for (const auto& part : relative.parent_path())
-        if (part == "Prefabs" || part == "Scenes") return true;
-    return false;
+using Check = std::function<void(const std::string&, const nlohmann::json&)>;
+
+std::map<std::string, Check>& Kinds() {
+    static std::map<std::string, Check> kinds;
+    return kinds;
+}
+
+void CheckPrefabOrScene(const std::string& path, const nlohmann::json& json) {
+    if (json.is_object() && json.contains("objects")) {
+        auto file = Resources::Resolve(path, {".json"});
+        BuildSceneObjects(json, file ? file->string() : path);
+    } else {
+        Prefab::Load(path);  // through the cache, so nested prefabs are checked once
+    }
+}
+
+// The check for a file: by the nearest enclosing folder with a registered kind.
+const Check* KindOf(const std::filesystem::path& relative) {
+    static const Check prefab = CheckPrefabOrScene;
+    const Check* found = nullptr;
+    for (const auto& part : relative.parent_path()) {
+        if (part == "Prefabs" || part == "Scenes") found = &prefab;
+        auto it = Kinds().find(part.string());
+        if (it != Kinds().end()) found = &it->second;
+    }
+    return found;
 }
 }  // namespace
+
+void RegisterContentKind(const std::string& folder, Check check) {
+    Kinds()[folder] = std::move(check);
+}
 
 ContentReport CheckContent(const std::filesystem::path& assetsRoot) {
     ContentReport report;
@@ -23,29 +52,21 @@ ContentReport CheckContent(const std::filesystem::path& assetsRoot) {
         if (line.level == LogLevel::Error) report.errors.push_back(line.text);
     });
     std::error_code ec;
-    std::vector<std::filesystem::path> files;
+    std::vector<std::pair<std::filesystem::path, const Check*>> files;
     for (auto it = std::filesystem::recursive_directory_iterator(assetsRoot, ec);
          !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-        if (it->is_regular_file() && it->path().extension() == ".json") {
-            const auto relative = std::filesystem::relative(it->path(), assetsRoot);
-            if (InContentFolder(relative)) files.push_back(it->path());
-        }
+        if (!it->is_regular_file() || it->path().extension() != ".json") continue;
+        if (const Check* check = KindOf(std::filesystem::relative(it->path(), assetsRoot)))
+            files.emplace_back(it->path(), check);
     }
     std::sort(files.begin(), files.end());
-    for (const auto& file : files) {
+    for (const auto& [file, check] : files) {
         ++report.files;
-        // Its error reaches the report through the sink.
-        const auto parsed = ReadJsonFile(file);
-        if (!parsed) continue;
-        const Json& json = *parsed;
+        auto json = ReadJsonFile(file);  // an unreadable file logs its own error
+        if (!json) continue;
         auto relative = std::filesystem::relative(file, assetsRoot);
         relative.replace_extension();
-        if (json.is_object() && json.contains("objects")) {
-            BuildSceneObjects(json, file.string());
-        } else {
-            // Through the cache, so nested prefabs are checked once.
-            Prefab::Load(relative.generic_string());
-        }
+        (*check)(relative.generic_string(), *json);
     }
     Log::RemoveSink(sink);
     Resources::ClearCache();

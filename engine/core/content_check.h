@@ -4,6 +4,8 @@
 // fields, wrong value kinds, unresolved references and missing nested prefabs are found
 // before a player meets them.
 #include <filesystem>
+#include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -15,5 +17,12 @@ struct ContentReport {
 };
 
 ContentReport CheckContent(const std::filesystem::path& assetsRoot);
+
+// Modules add their own JSON content kinds: files in a folder named `folder` are handed
+// to `check` with their resource path and parsed JSON; it loads them the way the game
+// does, and every error it logs is a problem of the file.
+void RegisterContentKind(
+    const std::string& folder,
+    std::function<void(const std::string& path, const nlohmann::json& json)> check);
 
 }  // namespace engine

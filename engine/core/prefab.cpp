@@ -8,7 +8,7 @@
 namespace engine {
 
 class PrefabBuilder {
-public:
+  public:
     explicit PrefabBuilder(ReadContext& ctx) : ctx_(ctx) {}
 
     std::unique_ptr<GameObject> BuildNode(const Json& j);
@@ -21,12 +21,13 @@ public:
     }
     static void MarkAsset(GameObject& g, bool asset) {
         g.isAsset_ = asset;
-        for (auto& c : g.children_) MarkAsset(*c, asset);
+        for (auto& c : g.children_)
+            MarkAsset(*c, asset);
     }
     static std::unique_ptr<GameObject> Clone(const GameObject& original);
     static Json Dump(const GameObject& g, WriteContext& ctx);
 
-private:
+  private:
     void ReadPose(GameObject& g, const Json& j);
     void ReadComponents(GameObject& g, const Json& list);
     void ReadFields(Component& c, const Json& fields);
@@ -42,8 +43,8 @@ private:
 
 namespace {
 
-const std::vector<std::string> kNodeKeys = {"name",  "layer",    "active",     "position",
-                                            "rotation", "scale", "rect",       "components",
+const std::vector<std::string> kNodeKeys = {"name",     "layer",  "active",    "position",
+                                            "rotation", "scale",  "rect",      "components",
                                             "children", "prefab", "overrides", "notSaved"};
 
 // Prefabs being loaded right now, to stop a prefab that nests itself.
@@ -54,7 +55,8 @@ std::vector<std::string>& LoadingStack() {
 
 [[maybe_unused]] const bool kPrefabLoader = [] {
     Resources::RegisterLoader<Prefab>(
-        {".json"}, [](const std::filesystem::path& file, const std::string& path) -> std::shared_ptr<Prefab> {
+        {".json"},
+        [](const std::filesystem::path& file, const std::string& path) -> std::shared_ptr<Prefab> {
             auto json = ReadJsonFile(file);
             if (!json) return nullptr;
             return Prefab::FromJson(*json, file.string(), path);
@@ -184,16 +186,20 @@ std::unique_ptr<GameObject> PrefabBuilder::BuildNode(const Json& j) {
         out = it->template get<std::decay_t<decltype(out)>>();
     };
     std::string name = g->name();
-    readValue("name", name, [](const Json& v) { return v.is_string(); }, "a text");
+    readValue(
+        "name", name, [](const Json& v) { return v.is_string(); }, "a text");
     g->SetName(name);
     int layer = g->layer();
-    readValue("layer", layer, [](const Json& v) { return v.is_number_integer() && v >= 0 && v <= 31; },
-              "a layer 0..31");
+    readValue(
+        "layer", layer, [](const Json& v) { return v.is_number_integer() && v >= 0 && v <= 31; },
+        "a layer 0..31");
     g->SetLayer(layer);
     bool active = g->activeSelf();
-    readValue("active", active, [](const Json& v) { return v.is_boolean(); }, "true or false");
+    readValue(
+        "active", active, [](const Json& v) { return v.is_boolean(); }, "true or false");
     g->activeSelf_ = active;
-    readValue("notSaved", g->notSaved, [](const Json& v) { return v.is_boolean(); }, "true or false");
+    readValue(
+        "notSaved", g->notSaved, [](const Json& v) { return v.is_boolean(); }, "true or false");
     ReadPose(*g, j);
     if (auto it = j.find("components"); it != j.end()) ReadComponents(*g, *it);
     if (auto it = j.find("children"); it != j.end()) {
@@ -219,8 +225,8 @@ void PrefabBuilder::ResolveFixups(const std::function<GameObject*(const std::str
             Log::Error("{}: {}: no object at \"{}\"", ctx_.file, f.where, f.objectPath);
         } else if (!f.assign(target)) {
             ++ctx_.errors;
-            Log::Error("{}: {}: the object at \"{}\" has no component of the referenced type", ctx_.file,
-                       f.where, f.objectPath);
+            Log::Error("{}: {}: the object at \"{}\" has no component of the referenced type",
+                       ctx_.file, f.where, f.objectPath);
         }
     }
     ctx_.fixups.clear();
@@ -229,39 +235,40 @@ void PrefabBuilder::ResolveFixups(const std::function<GameObject*(const std::str
 std::unique_ptr<GameObject> PrefabBuilder::Clone(const GameObject& original) {
     CopyContext ctx;
     std::vector<std::pair<const Component*, Component*>> pairs;
-    std::function<std::unique_ptr<GameObject>(const GameObject&)> make = [&](const GameObject& src) {
-        auto dst = std::make_unique<GameObject>(src.name());
-        dst->layer_ = src.layer_;
-        dst->activeSelf_ = src.activeSelf_;
-        dst->notSaved = src.notSaved;
-        dst->isAsset_ = src.isAsset_;
-        const Transform& st = *src.transform();
-        Transform& dt = *dst->transform();
-        dt.SetLocalPose(st.localPosition(), st.localRotation());
-        dt.SetLocalScale(st.localScale());
-        if (st.rect()) dt.EnsureRect() = *st.rect();
-        ctx.map[&src] = dst.get();
-        ctx.map[&st] = &dt;
-        for (const auto& c : src.components_) {
-            if (c->IsDestroyed() || c.get() == src.transform_) continue;
-            const TypeInfo& type = c->GetType();
-            if (!type.factory) {
-                Log::Error("component {} on \"{}\" cannot be copied", type.name, src.name());
-                continue;
+    std::function<std::unique_ptr<GameObject>(const GameObject&)> make =
+        [&](const GameObject& src) {
+            auto dst = std::make_unique<GameObject>(src.name());
+            dst->layer_ = src.layer_;
+            dst->activeSelf_ = src.activeSelf_;
+            dst->notSaved = src.notSaved;
+            dst->isAsset_ = src.isAsset_;
+            const Transform& st = *src.transform();
+            Transform& dt = *dst->transform();
+            dt.SetLocalPose(st.localPosition(), st.localRotation());
+            dt.SetLocalScale(st.localScale());
+            if (st.rect()) dt.EnsureRect() = *st.rect();
+            ctx.map[&src] = dst.get();
+            ctx.map[&st] = &dt;
+            for (const auto& c : src.components_) {
+                if (c->IsDestroyed() || c.get() == src.transform_) continue;
+                const TypeInfo& type = c->GetType();
+                if (!type.factory) {
+                    Log::Error("component {} on \"{}\" cannot be copied", type.name, src.name());
+                    continue;
+                }
+                Component* copy = dst->AddComponent(type);
+                ctx.map[c.get()] = copy;
+                pairs.emplace_back(c.get(), copy);
             }
-            Component* copy = dst->AddComponent(type);
-            ctx.map[c.get()] = copy;
-            pairs.emplace_back(c.get(), copy);
-        }
-        for (const auto& child : src.children_)
-            if (!child->IsDestroyed()) AppendChild(*dst, make(*child));
-        return dst;
-    };
+            for (const auto& child : src.children_)
+                if (!child->IsDestroyed()) AppendChild(*dst, make(*child));
+            return dst;
+        };
     auto root = make(original);
     // Fields last, so references can point anywhere in the copy.
     for (auto& [src, dst] : pairs)
-        detail::CopyVisited(dst, src, dst->GetType().size, [dst = dst](FieldVisitor& v) { dst->Visit(v); },
-                            ctx);
+        detail::CopyVisited(
+            dst, src, dst->GetType().size, [dst = dst](FieldVisitor& v) { dst->Visit(v); }, ctx);
     return root;
 }
 
@@ -272,7 +279,8 @@ Json PrefabBuilder::Dump(const GameObject& g, WriteContext& ctx) {
     if (!g.activeSelf()) j["active"] = false;
     Json pose;
     detail::WriteVisited(pose, ctx, [&g](FieldVisitor& v) { g.transform()->Visit(v); });
-    for (auto it = pose.begin(); it != pose.end(); ++it) j[it.key()] = it.value();
+    for (auto it = pose.begin(); it != pose.end(); ++it)
+        j[it.key()] = it.value();
     Json comps = Json::array();
     for (const auto& c : g.components_) {
         if (c->IsDestroyed() || c.get() == g.transform_) continue;
@@ -289,7 +297,8 @@ Json PrefabBuilder::Dump(const GameObject& g, WriteContext& ctx) {
     return j;
 }
 
-std::shared_ptr<Prefab> Prefab::FromJson(const Json& json, const std::string& file, const std::string& path) {
+std::shared_ptr<Prefab> Prefab::FromJson(const Json& json, const std::string& file,
+                                         const std::string& path) {
     ReadContext ctx;
     ctx.file = file;
     LoadingStack().push_back(path);
@@ -311,7 +320,9 @@ std::shared_ptr<Prefab> Prefab::FromJson(const Json& json, const std::string& fi
     return prefab;
 }
 
-std::shared_ptr<Prefab> Prefab::Load(const std::string& path) { return Resources::Load<Prefab>(path); }
+std::shared_ptr<Prefab> Prefab::Load(const std::string& path) {
+    return Resources::Load<Prefab>(path);
+}
 
 std::unique_ptr<GameObject> CloneDetached(const GameObject& original) {
     return PrefabBuilder::Clone(original);
@@ -338,15 +349,15 @@ GameObject* Instantiate(const Prefab& prefab, Transform* parent) {
     return AdoptCopy(prefab.root(), parent, {});
 }
 
-GameObject* Instantiate(const GameObject* original, const Vector3& position, const Quaternion& rotation,
-                        Transform* parent) {
+GameObject* Instantiate(const GameObject* original, const Vector3& position,
+                        const Quaternion& rotation, Transform* parent) {
     return AdoptCopy(original, parent, [&](GameObject* g) {
         g->transform()->SetPositionAndRotation(position, rotation);
     });
 }
 
-std::vector<std::unique_ptr<GameObject>> BuildSceneObjects(const Json& json, const std::string& file,
-                                                           int* errors) {
+std::vector<std::unique_ptr<GameObject>> BuildSceneObjects(const Json& json,
+                                                           const std::string& file, int* errors) {
     ReadContext ctx;
     ctx.file = file;
     std::vector<std::unique_ptr<GameObject>> roots;

@@ -8,7 +8,9 @@
 namespace engine {
 
 namespace {
-std::string ScenePath(const std::string& name) { return "Scenes/" + name; }
+std::string ScenePath(const std::string& name) {
+    return "Scenes/" + name;
+}
 }  // namespace
 
 SceneManager& SceneManager::Current() {
@@ -45,7 +47,8 @@ Scene* SceneManager::LoadSceneNow(const std::string& name, LoadSceneMode mode) {
     return s;
 }
 
-std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name, LoadSceneMode mode) {
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name,
+                                                             LoadSceneMode mode) {
     auto op = std::make_shared<AsyncOperation>();
     op->scene = name;
     op->mode = mode;
@@ -61,7 +64,9 @@ std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(const std::string
     return op;
 }
 
-Scene* SceneManager::activeScene() const { return engine_.world().activeScene(); }
+Scene* SceneManager::activeScene() const {
+    return engine_.world().activeScene();
+}
 
 std::string SceneManager::activeSceneName() const {
     Scene* s = activeScene();
@@ -71,8 +76,8 @@ std::string SceneManager::activeSceneName() const {
 bool SceneManager::Parse(AsyncOperation& op) {
     auto file = Resources::Resolve(ScenePath(op.scene), {".json"});
     if (!file) {
-        Log::Error("scene \"{}\" not found (looked for {}.json under {})", op.scene, ScenePath(op.scene),
-                   Resources::Root().string());
+        Log::Error("scene \"{}\" not found (looked for {}.json under {})", op.scene,
+                   ScenePath(op.scene), Resources::Root().string());
         return false;
     }
     auto json = ReadJsonFile(*file);
@@ -85,13 +90,15 @@ bool SceneManager::Parse(AsyncOperation& op) {
 Scene* SceneManager::Activate(AsyncOperation& op) {
     World& world = engine_.world();
     if (op.mode == LoadSceneMode::Single) {
-        for (Scene* s : world.Scenes()) Unload(s);
+        for (Scene* s : world.Scenes())
+            Unload(s);
         // Nothing of the old scenes is used any more.
         Resources::UnloadUnusedAssets();
     }
     Scene* scene = world.CreateScene(op.scene);
     if (op.mode == LoadSceneMode::Single) world.SetActiveScene(scene);
-    for (auto& r : op.roots) world.Adopt(std::move(r), nullptr, scene);
+    for (auto& r : op.roots)
+        world.Adopt(std::move(r), nullptr, scene);
     op.roots.clear();
     op.json = Json();
     sceneLoaded(*scene, op.mode);

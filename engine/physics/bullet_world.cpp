@@ -335,7 +335,8 @@ void BulletWorld::Place(Collider* c) {
     obj->setCollisionShape(n.shape.get());
     obj->setUserPointer(c);
     obj->setUserIndex(kColliderObject);
-    int flags = obj->getCollisionFlags();
+    // Bullet's collision objects start out static; followers of a body are not.
+    int flags = obj->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT;
     if (c->isTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     flags |= body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     obj->setCollisionFlags(flags);
@@ -519,10 +520,13 @@ void BulletWorld::SyncTransforms() {
             n.syncedVersion = t->version();
             const btTransform pose = BodyPose(b);
             btRigidBody& rb = *n.body;
-            rb.setWorldTransform(pose);
             // Kinematic bodies keep their previous pose so the step derives their
-            // velocity from the move; dynamic ones are teleported.
-            if (!b->isKinematic_) {
+            // velocity from the move, unless the jump is too far for one step (an
+            // object placed anew); dynamic ones are always teleported.
+            const bool jump =
+                (pose.getOrigin() - rb.getWorldTransform().getOrigin()).length() > kKinematicJump;
+            rb.setWorldTransform(pose);
+            if (!b->isKinematic_ || jump) {
                 rb.setInterpolationWorldTransform(pose);
                 rb.activate(true);
             }
@@ -718,6 +722,11 @@ void BulletWorld::DropJoint(Joint* j) {
 void BulletWorld::TryBuildJoint(Joint* j) {
     Rigidbody* a = j->GetComponent<Rigidbody>();
     Rigidbody* b = j->connectedBody();
+    if (!a && !j->native_->reported) {
+        j->native_->reported = true;
+        Log::Error("Joint on \"{}\": its object has no Rigidbody; it holds nothing",
+                   j->transform()->PathFromRoot());
+    }
     if (!a || !a->native_ || !a->native_->inWorld) return;
     if (b && (!b->native_ || !b->native_->inWorld || b == a)) return;
     if (!j->framesCaptured_) {

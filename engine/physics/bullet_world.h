@@ -44,6 +44,8 @@ enum ObjectKind { kQueryObject = 0, kBodyObject = 1, kColliderObject = 2 };
 
 // Contacts closer than this count as touching, units.
 inline constexpr float kContactOffset = 0.01f;
+// A kinematic body moved farther than this in one step was placed, not moved, units.
+inline constexpr float kKinematicJump = 2.0f;
 
 struct ColliderNative {
     std::unique_ptr<btCollisionShape> shape;
@@ -80,6 +82,7 @@ struct BodyNative {
 
 struct JointNative {
     std::unique_ptr<btTypedConstraint> constraint;
+    bool reported = false;
 };
 
 class BulletWorld {

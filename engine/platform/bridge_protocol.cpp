@@ -20,7 +20,9 @@ json EncodeValue(const BridgeValue& value) {
 
 std::optional<BridgeValue> DecodeValue(const json& tagged) {
     if (!tagged.is_object() || tagged.size() != 1) return std::nullopt;
-    const auto& [kind, v] = *tagged.items().begin();
+    const auto first = tagged.begin();
+    const std::string& kind = first.key();
+    const json& v = first.value();
     if (kind == "text") {
         if (v.is_null()) return BridgeValue();
         if (v.is_string()) return BridgeValue(v.get<std::string>());

@@ -1,23 +1,31 @@
 #include "engine/render/frame_renderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
+#include "engine/render/font.h"
 #include "engine/render/frustum.h"
 #include "engine/render/gl_shaders.h"
 #include "engine/render/light.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/renderer.h"
+#include "engine/render/ui_painter.h"
 
 namespace engine {
 
 namespace {
 Vector3 Rgb(const Color& c, float scale = 1.0f) {
     return Vector3(c.r, c.g, c.b) * scale;
+}
+
+using Clock = std::chrono::steady_clock;
+double MillisecondsSince(Clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
 }
 
 bool SameRun(const DrawItem& a, const DrawItem& b) {
@@ -33,8 +41,35 @@ bool FrameRenderer::Init() {
     if (!mesh_.Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment) ||
         !depth_.Build("depth", shaders::kDepthVertex, shaders::kDepthFragment) ||
         !outline_.Build("outline", shaders::kOutlineVertex, shaders::kOutlineFragment) ||
-        !sky_.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment))
+        !sky_.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment) ||
+        !ui_.Build("ui", shaders::kUiVertex, shaders::kUiFragment) ||
+        !line_.Build("line", shaders::kLineVertex, shaders::kLineFragment))
         return false;
+    glGenVertexArrays(1, &lineVao_);
+    glGenBuffers(1, &lineVbo_);
+    glBindVertexArray(lineVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, lineVbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 16, reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, 16, reinterpret_cast<void*>(12));
+    glGenVertexArrays(1, &uiVao_);
+    glGenBuffers(1, &uiVbo_);
+    glGenBuffers(1, &uiIbo_);
+    glBindVertexArray(uiVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo_);
+    static_assert(sizeof(UiVertex) == 20, "UI vertex layout");
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(8));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UiVertex),
+                          reinterpret_cast<void*>(16));
+    glBindVertexArray(0);
+    ui_.Use();
+    ui_.Set("uTex", 0);
     glGenBuffers(1, &instanceBuffer_);
     cache_.SetInstanceBuffer(instanceBuffer_);
     glGenVertexArrays(1, &skyVao_);
@@ -72,6 +107,13 @@ void FrameRenderer::Release() {
     cache_.Clear();
     if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
     if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
+    if (uiVao_) glDeleteVertexArrays(1, &uiVao_);
+    GLuint uiBuffers[] = {uiVbo_, uiIbo_};
+    glDeleteBuffers(2, uiBuffers);
+    uiVao_ = uiVbo_ = uiIbo_ = 0;
+    if (lineVao_) glDeleteVertexArrays(1, &lineVao_);
+    if (lineVbo_) glDeleteBuffers(1, &lineVbo_);
+    lineVao_ = lineVbo_ = 0;
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
     if (shadowTex_) glDeleteTextures(1, &shadowTex_);
     instanceBuffer_ = skyVao_ = shadowFbo_ = shadowTex_ = 0;
@@ -98,7 +140,9 @@ void FrameRenderer::Draw(const FrameInput& in, int64_t frame, FrameStats& stats)
     cull_ = -1;
     GLint target = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
+    const auto collectStart = Clock::now();
     CollectShared(in);
+    stats.prepareMilliseconds += MillisecondsSince(collectStart);
     RenderShadowMap(in, stats);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
     glFrontFace(GL_CW);
@@ -145,6 +189,7 @@ void FrameRenderer::RenderShadowMap(const FrameInput& in, FrameStats& stats) {
     const Matrix4 proj =
         glm::orthoLH_NO(-radius, radius, -radius, radius, 0.1f, 2.0f * radius + kBehind + 10.0f);
     lightViewProj_ = proj * view;
+    const auto casterStart = Clock::now();
     const Frustum frustum(lightViewProj_);
 
     std::vector<const DrawItem*> casters;
@@ -158,6 +203,7 @@ void FrameRenderer::RenderShadowMap(const FrameInput& in, FrameStats& stats) {
     instances_.clear();
     for (const DrawItem* d : casters)
         instances_.push_back(d->model);
+    stats.prepareMilliseconds += MillisecondsSince(casterStart);
     UploadInstances();
 
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
@@ -303,6 +349,7 @@ void FrameRenderer::RenderCamera(const FrameInput& in, Camera& cam, FrameStats& 
     }
 
     const Matrix4 vp = cam.viewProjectionMatrix();
+    const auto cullStart = Clock::now();
     const Frustum frustum(vp);
     const Vector3 eye = cam.transform()->position();
     auto wanted = [&](const DrawItem& d) {
@@ -352,6 +399,7 @@ void FrameRenderer::RenderCamera(const FrameInput& in, Camera& cam, FrameStats& 
         instances_.push_back(d->model);
     for (const DrawItem* d : blended)
         instances_.push_back(d->model);
+    stats.prepareMilliseconds += MillisecondsSince(cullStart);
     UploadInstances();
 
     mesh_.Use();
@@ -386,6 +434,7 @@ void FrameRenderer::RenderCamera(const FrameInput& in, Camera& cam, FrameStats& 
     DrawItems(opaque, false, stats);
     if (!in.outlines.empty()) DrawOutlines(in, opaque, cam, stats);
     DrawItems(blended, true, stats);
+    if (in.debugLines && !in.debugLines->empty()) DrawDebugLines(*in.debugLines, vp, stats);
     stats.visibleItems += static_cast<int>(opaque.size() + blended.size());
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
@@ -476,6 +525,100 @@ void FrameRenderer::DrawOutlines(const FrameInput& in, const std::vector<const D
         glDisable(GL_STENCIL_TEST);
         glDisable(GL_BLEND);
     }
+    boundMaterial_ = nullptr;
+    mesh_.Use();
+}
+
+}  // namespace engine
+
+namespace engine {
+
+void FrameRenderer::DrawUi(const UiPainter& painter, int width, int height, FrameStats& stats) {
+    if (!ready_ || painter.batches().empty()) return;
+    std::vector<UiVertex> verts = painter.vertices();
+    // Glyph rectangles are in atlas pixels until now: the atlas may have grown
+    // while the frame's texts were laid out.
+    const Texture& atlas = *Font::Atlas();
+    const float aw = static_cast<float>(atlas.width()), ah = static_cast<float>(atlas.height());
+    for (const auto& b : painter.batches())
+        if (b.atlasPixels)
+            for (uint32_t i = b.firstVertex; i < b.firstVertex + b.vertexCount && i < verts.size();
+                 ++i)
+                verts[i].uv = Vector2(verts[i].uv.x / aw, 1.0f - verts[i].uv.y / ah);
+    glBindVertexArray(uiVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(UiVertex)),
+                 verts.data(), GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(painter.indices().size() * 4),
+                 painter.indices().data(), GL_STREAM_DRAW);
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    cull_ = -1;
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    ui_.Use();
+    ui_.Set("uScreen", Vector2(static_cast<float>(width), static_cast<float>(height)));
+    glActiveTexture(GL_TEXTURE0);
+    for (const auto& b : painter.batches()) {
+        if (b.indexCount == 0) continue;
+        if (b.clipped) {
+            const GLint x = static_cast<GLint>(std::floor(b.clip.x)),
+                        y = static_cast<GLint>(std::floor(b.clip.y));
+            const GLsizei w = std::max(0, static_cast<GLsizei>(std::ceil(b.clip.xMax())) - x);
+            const GLsizei h = std::max(0, static_cast<GLsizei>(std::ceil(b.clip.yMax())) - y);
+            if (w == 0 || h == 0) continue;
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(x, y, w, h);
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        glBindTexture(GL_TEXTURE_2D, cache_.Get(b.texture ? *b.texture : *Texture::White()));
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<uintptr_t>(b.firstIndex) * 4));
+        ++stats.drawCalls;
+        stats.triangles += static_cast<int>(b.indexCount / 3);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    boundMaterial_ = nullptr;
+}
+
+}  // namespace engine
+
+namespace engine {
+
+void FrameRenderer::DrawDebugLines(const std::vector<DebugLine3D>& lines, const Matrix4& vp,
+                                   FrameStats& stats) {
+    struct V {
+        Vector3 p;
+        Color32 c;
+    };
+    static_assert(sizeof(V) == 16, "line vertex layout");
+    std::vector<V> verts;
+    verts.reserve(lines.size() * 2);
+    for (const auto& l : lines) {
+        const Color32 c = ToColor32(l.color);
+        verts.push_back({l.from, c});
+        verts.push_back({l.to, c});
+    }
+    glBindVertexArray(lineVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, lineVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(V)), verts.data(),
+                 GL_STREAM_DRAW);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    line_.Use();
+    line_.Set("uViewProj", vp);
+    glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(verts.size()));
+    ++stats.drawCalls;
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
     boundMaterial_ = nullptr;
     mesh_.Use();
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/render/debug_line.h"
 #include "engine/render/draw_item.h"
 #include "engine/render/frame_stats.h"
 #include "engine/render/gl_program.h"
@@ -19,6 +20,7 @@ class Camera;
 class Light;
 class Renderer;
 class Material;
+class UiPainter;
 
 struct OutlineDraw {
     const Renderer* renderer = nullptr;
@@ -35,6 +37,8 @@ struct FrameInput {
     std::vector<OutlineDraw> outlines;
     // Items drawn in place of static renderers (merged meshes), already in world space.
     const std::vector<DrawItem>* staticItems = nullptr;
+    // Drawn over every camera's picture, not hidden by geometry.
+    const std::vector<DebugLine3D>* debugLines = nullptr;
 };
 
 class FrameRenderer {
@@ -50,6 +54,8 @@ class FrameRenderer {
     void Release();  // deletes GL objects (context current)
     // Draws into the framebuffer bound now, sized width x height.
     void Draw(const FrameInput& in, int64_t frame, FrameStats& stats);
+    // Draws recorded UI batches over the whole target (width x height pixels).
+    void DrawUi(const UiPainter& painter, int width, int height, FrameStats& stats);
     GpuCache& cache() { return cache_; }
 
   private:
@@ -69,7 +75,12 @@ class FrameRenderer {
     void UploadInstances();
     void PointInstances(GLuint vao, size_t firstInstance);
 
-    GlProgram mesh_, depth_, outline_, sky_;
+    void DrawDebugLines(const std::vector<DebugLine3D>& lines, const Matrix4& viewProjection,
+                        FrameStats& stats);
+
+    GlProgram mesh_, depth_, outline_, sky_, ui_, line_;
+    GLuint lineVao_ = 0, lineVbo_ = 0;
+    GLuint uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
     GpuCache cache_;
     GLuint instanceBuffer_ = 0;
     GLuint skyVao_ = 0;

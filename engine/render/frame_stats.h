@@ -9,7 +9,8 @@ struct FrameStats {
     int shadowCasters = 0;
     int cameras = 0;
     int staticBatches = 0;
-    double cpuMilliseconds = 0.0;  // time spent submitting the frame (CPU side)
+    double cpuMilliseconds = 0.0;  // time spent submitting the frame (CPU side, driver included)
+    double prepareMilliseconds = 0.0;  // of that, the engine's own work: collect, batch, cull, sort
 };
 
 }  // namespace engine

@@ -39,8 +39,8 @@ bool GlFrameTarget::Ensure(int width, int height) {
     return true;
 }
 
-Image GlFrameTarget::Read() const {
-    Image img;
+Bitmap GlFrameTarget::Read() const {
+    Bitmap img;
     if (!fbo_) return img;
     img.width = width_;
     img.height = height_;

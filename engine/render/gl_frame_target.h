@@ -3,7 +3,7 @@
 // back for screenshots and copied to the window. Private.
 #include <epoxy/gl.h>
 
-#include "engine/render/image.h"
+#include "engine/render/bitmap.h"
 
 namespace engine {
 
@@ -17,7 +17,7 @@ class GlFrameTarget {
     // (Re)makes the buffers at this size; false (logged) when incomplete.
     bool Ensure(int width, int height);
     void Bind() const { glBindFramebuffer(GL_FRAMEBUFFER, fbo_); }
-    Image Read() const;  // opaque RGBA, top row first
+    Bitmap Read() const;  // opaque RGBA, top row first
     void BlitToDefault(int windowWidth, int windowHeight) const;
     void Release();
     int width() const { return width_; }

@@ -14,6 +14,9 @@ extern const char* const kOutlineFragment;
 // Full-screen sky gradient.
 extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
+// World-space debug lines: position and colour per vertex.
+extern const char* const kLineVertex;
+extern const char* const kLineFragment;
 // Screen-space 2D (UI, text, overlays): pixel positions, texture, colour.
 extern const char* const kUiVertex;
 extern const char* const kUiFragment;

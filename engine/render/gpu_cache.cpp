@@ -102,7 +102,7 @@ GLuint GpuCache::Get(const Texture& texture) {
     glBindTexture(GL_TEXTURE_2D, t.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     // Images are stored top row first; GL's first row is the bottom one.
-    const Image& img = texture.image();
+    const Bitmap& img = texture.image();
     std::vector<uint8_t> flipped(img.rgba.size());
     const size_t row = static_cast<size_t>(img.width) * 4;
     for (int y = 0; y < img.height; ++y)

@@ -18,15 +18,7 @@ std::atomic<uint64_t> nextSerial{1};
     return true;
 }();
 
-uint8_t ToByte(float v) {
-    return static_cast<uint8_t>(Mathf::Clamp01(v) * 255.0f + 0.5f);
-}
-
 }  // namespace
-
-Color32 ToColor32(const Color& c) {
-    return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
-}
 
 Mesh::Mesh(std::string name) : name_(std::move(name)), serial_(nextSerial++) {}
 
@@ -41,6 +33,52 @@ std::shared_ptr<Mesh> Mesh::Clone() const {
     m->bounds_ = bounds_;
     m->source = source;
     return m;
+}
+
+std::shared_ptr<Mesh> Mesh::Combine(const std::vector<CombineInstance>& pieces, bool mergeSubMeshes,
+                                    std::string name) {
+    auto out = std::make_shared<Mesh>(std::move(name));
+    std::vector<Vector3> v, n;
+    std::vector<Vector2> uv;
+    std::vector<Color32> c;
+    std::vector<std::vector<uint32_t>> lists;
+    for (size_t p = 0; p < pieces.size(); ++p) {
+        const CombineInstance& piece = pieces[p];
+        if (!piece.mesh || piece.subMeshIndex < 0 ||
+            piece.subMeshIndex >= piece.mesh->subMeshCount()) {
+            Log::Error("mesh \"{}\": piece {} has no mesh or no sub-mesh {}; skipped", out->name(),
+                       p, piece.subMeshIndex);
+            continue;
+        }
+        const Mesh& m = *piece.mesh;
+        const uint32_t base = static_cast<uint32_t>(v.size());
+        const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(piece.transform)));
+        for (size_t i = 0; i < m.vertices_.size(); ++i) {
+            v.push_back(Vector3(piece.transform * Vector4(m.vertices_[i], 1.0f)));
+            n.push_back(Normalized(normalMatrix * m.normals_[i]));
+            uv.push_back(m.uv_[i]);
+            c.push_back(m.colors_[i]);
+        }
+        if (lists.empty() || !mergeSubMeshes) lists.emplace_back();
+        const SubMesh& sm = m.subMeshes_[static_cast<size_t>(piece.subMeshIndex)];
+        // A mirroring matrix turns faces inside out; the winding turns back with it.
+        const bool mirrored = glm::determinant(glm::mat3(piece.transform)) < 0.0f;
+        for (uint32_t k = sm.start; k + 2 < sm.start + sm.count; k += 3) {
+            const uint32_t a = base + m.indices_[k], b = base + m.indices_[k + 1],
+                           d = base + m.indices_[k + 2];
+            if (mirrored)
+                lists.back().insert(lists.back().end(), {a, d, b});
+            else
+                lists.back().insert(lists.back().end(), {a, b, d});
+        }
+    }
+    out->vertices_ = std::move(v);
+    out->normals_ = std::move(n);
+    out->uv_ = std::move(uv);
+    out->colors_ = std::move(c);
+    out->SetSubMeshes(lists);
+    out->RecalculateBounds();
+    return out;
 }
 
 void Mesh::FitChannels() {

@@ -16,8 +16,8 @@
 
 #include "engine/core/color.h"
 #include "engine/core/reflect.h"
+#include "engine/render/bitmap.h"
 #include "engine/render/bounds.h"
-#include "engine/render/image.h"
 
 namespace engine {
 
@@ -26,6 +26,15 @@ namespace engine {
 // quad 1 x 1 on XY facing -Z. Front faces wind so that cross(b - a, c - a) points
 // out of the surface (clockwise seen from the front, as meshes from data expect).
 enum class PrimitiveType { Cube, Sphere, Capsule, Cylinder, Cone, Plane, Quad };
+
+class Mesh;
+
+// One piece for Mesh::Combine: a sub-mesh of a mesh placed by a matrix.
+struct CombineInstance {
+    std::shared_ptr<const Mesh> mesh;
+    int subMeshIndex = 0;
+    Matrix4 transform{1.0f};  // into the combined mesh's space
+};
 
 class Mesh {
   public:
@@ -48,6 +57,12 @@ class Mesh {
     static std::shared_ptr<Mesh> LoadFile(const std::filesystem::path& file,
                                           const std::string& name);
     std::shared_ptr<Mesh> Clone() const;
+    // One mesh from the pieces: each piece becomes a sub-mesh of its own, or all of
+    // them one sub-mesh with `mergeSubMeshes`. Pieces without a mesh or with a
+    // sub-mesh index out of range are skipped (logged).
+    static std::shared_ptr<Mesh> Combine(const std::vector<CombineInstance>& pieces,
+                                         bool mergeSubMeshes = true,
+                                         std::string name = "Combined Mesh");
 
     const std::string& name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }
@@ -105,7 +120,5 @@ class Mesh {
     uint64_t serial_ = 0;
     uint64_t version_ = 1;
 };
-
-Color32 ToColor32(const Color& c);
 
 }  // namespace engine

@@ -6,17 +6,21 @@
 
 #include "engine/core/application.h"
 #include "engine/core/engine.h"
+#include "engine/core/format.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
+#include "engine/core/time.h"
 #include "engine/core/window.h"
 #include "engine/render/camera.h"
 #include "engine/render/frame_renderer.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/gl_frame_target.h"
 #include "engine/render/light.h"
+#include "engine/render/outline.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/renderer.h"
 #include "engine/render/static_batcher.h"
+#include "engine/render/ui_painter.h"
 
 namespace engine {
 
@@ -69,6 +73,24 @@ void RenderSystem::AddSettings(RenderSettings* s) {
 }
 void RenderSystem::RemoveSettings(RenderSettings* s) {
     std::erase(settings_, s);
+}
+void RenderSystem::AddOutline(Outline* o) {
+    AddOnce(outlines_, o);
+}
+void RenderSystem::RemoveOutline(Outline* o) {
+    std::erase(outlines_, o);
+}
+
+void RenderSystem::AddUiLayer(UiLayer* l) {
+    AddOnce(uiLayers_, l);
+}
+void RenderSystem::RemoveUiLayer(UiLayer* l) {
+    std::erase(uiLayers_, l);
+}
+
+void RenderSystem::RequestCapture() {
+    captureRequested_ = true;
+    engine_.RequestRender();
 }
 
 void RenderSystem::RequestScreenshot(std::filesystem::path file) {
@@ -131,15 +153,41 @@ void RenderSystem::DrawFrame(bool capture) {
     in.cameras = cameras_;
     std::stable_sort(in.cameras.begin(), in.cameras.end(),
                      [](Camera* a, Camera* b) { return a->depth < b->depth; });
-    batcher_->Update(renderers_, {});
+    const auto batchStart = std::chrono::steady_clock::now();
+    std::vector<const Renderer*> outlined;
+    for (Outline* o : outlines_) {
+        if (!o->visible()) continue;
+        for (MeshRenderer* r : o->gameObject()->GetComponentsInChildren<MeshRenderer>()) {
+            if (!r->isActiveAndEnabled()) continue;
+            in.outlines.push_back(OutlineDraw{r, o->width, o->color});
+            outlined.push_back(r);
+        }
+    }
+    batcher_->Update(renderers_, outlined);
     in.renderers.reserve(renderers_.size());
     for (Renderer* r : renderers_)
         if (!r->isStatic || !batcher_->Batched(r)) in.renderers.push_back(r);
     in.staticItems = &batcher_->items();
+    in.debugLines = &debugLines_;
+    const double batchMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - batchStart)
+            .count();
     in.light = lights_.empty() ? nullptr : lights_.front();
     in.environment = settings_.empty() ? LightingEnvironment{} : settings_.front()->environment;
     FrameStats stats;
+    stats.prepareMilliseconds = batchMs;
     frame_->Draw(in, ++frameIndex_, stats);
+
+    // UI layers in sort order (stable: equal orders keep their registration order).
+    if (!painter_) painter_ = std::make_unique<UiPainter>(Vector2(0.0f));
+    *painter_ = UiPainter(Vector2(static_cast<float>(w), static_cast<float>(h)));
+    std::vector<UiLayer*> layers = uiLayers_;
+    std::stable_sort(layers.begin(), layers.end(),
+                     [](UiLayer* a, UiLayer* b) { return a->uiSortOrder() < b->uiSortOrder(); });
+    for (UiLayer* l : layers)
+        l->PaintUi(*painter_);
+    if (showStats) PaintStats(*painter_, stats_);
+    frame_->DrawUi(*painter_, w, h, stats);
 
     stats.staticBatches = batcher_->batchCount();
     stats.cpuMilliseconds =
@@ -148,7 +196,7 @@ void RenderSystem::DrawFrame(bool capture) {
     stats_ = stats;
 
     if (capture || pendingShot_) {
-        Image img = target_->Read();
+        Bitmap img = target_->Read();
         if (pendingShot_) {
             lastShotOk_ = img.SavePng(*pendingShot_);
             if (lastShotOk_) Log::Info("screenshot written to {}", pendingShot_->string());
@@ -162,9 +210,30 @@ void RenderSystem::DrawFrame(bool capture) {
     }
 }
 
+void RenderSystem::PaintStats(UiPainter& p, const FrameStats& last) {
+    smoothedFrame_ += (Time::unscaledDeltaTime() - smoothedFrame_) * 0.1f;
+    const std::string text = Format(
+        "{:.1f} fps  {:.2f} ms cpu\n{} draw calls  {} triangles\n{} visible  {} static batches",
+        smoothedFrame_ > 0 ? 1.0f / smoothedFrame_ : 0.0f, last.cpuMilliseconds, last.drawCalls,
+        last.triangles, last.visibleItems, last.staticBatches);
+    TextStyle style;
+    style.size = 16;
+    const Vector2 screen = p.screenSize();
+    const Rect box(8, screen.y - 8 - 80, 320, 80);
+    const TextLayout measured = LayoutText(text, style, box);
+    p.DrawRect(
+        Rect(box.x - 4, box.yMax() - measured.size.y - 4, measured.size.x + 8, measured.size.y + 8),
+        Color(0, 0, 0, 0.6f));
+    p.DrawText(text, style, box);
+}
+
 void RenderSystem::OnRender() {
     if (engine_.window() && Input::GetKeyDown("f12")) pendingShot_ = ScreenshotName();
-    DrawFrame(false);
+    if (engine_.window() && Input::GetKeyDown("f3")) showStats = !showStats;
+    if (engine_.window() && Input::GetKeyDown("f4")) showDebug = !showDebug;
+    const bool capture = captureRequested_;
+    captureRequested_ = false;
+    DrawFrame(capture);
     if (pendingShot_ && !glReady_) {
         Log::Error("cannot write the screenshot {}: nothing could be drawn",
                    pendingShot_->string());
@@ -173,8 +242,23 @@ void RenderSystem::OnRender() {
     }
 }
 
-Image RenderSystem::RenderNow() {
-    captured_ = Image();
+void RenderSystem::DrawDebugLine(const Vector3& from, const Vector3& to, const Color& color) {
+    // Bounded, so a module that queues lines while nothing draws cannot grow it forever.
+    if (debugLines_.size() < 200000) debugLines_.push_back(DebugLine3D{from, to, color});
+}
+
+void RenderSystem::OnEndFrame() {
+    debugLines_.clear();
+}
+
+void RenderSystem::Finish() {
+    if (!glReady_) return;
+    if (context_) context_->MakeCurrent();
+    glFinish();
+}
+
+Bitmap RenderSystem::RenderNow() {
+    captured_ = Bitmap();
     DrawFrame(true);
     return std::move(captured_);
 }
@@ -193,6 +277,8 @@ void RenderSystem::OnShutdown() {
     renderers_.clear();
     lights_.clear();
     settings_.clear();
+    outlines_.clear();
+    uiLayers_.clear();
 }
 
 }  // namespace engine

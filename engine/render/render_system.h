@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/color.h"
 #include "engine/core/engine_system.h"
+#include "engine/render/bitmap.h"
+#include "engine/render/debug_line.h"
 #include "engine/render/frame_stats.h"
-#include "engine/render/image.h"
 
 namespace engine {
 
@@ -20,6 +22,9 @@ class Camera;
 class Renderer;
 class Light;
 class RenderSettings;
+class Outline;
+class UiLayer;
+class UiPainter;
 class GlContext;
 class GlFrameTarget;
 class FrameRenderer;
@@ -46,17 +51,39 @@ class RenderSystem final : public EngineSystem {
     void AddSettings(RenderSettings* settings);
     void RemoveSettings(RenderSettings* settings);
     const std::vector<RenderSettings*>& settings() const { return settings_; }
+    void AddOutline(Outline* outline);
+    void RemoveOutline(Outline* outline);
+    // Screen-space layers (the UI toolkit's canvases), painted after the cameras.
+    void AddUiLayer(UiLayer* layer);
+    void RemoveUiLayer(UiLayer* layer);
+    const std::vector<UiLayer*>& uiLayers() const { return uiLayers_; }
+
+    // The frame-time and draw-call overlay (F3 in a window).
+    bool showStats = false;
+    // Debug drawing of colliders, casts, paths and cameras (F4 in a window); the
+    // modules that know those things queue their lines while it is on.
+    bool showDebug = false;
+    // A world-space line for the next drawn frame, over everything (debug drawing).
+    void DrawDebugLine(const Vector3& from, const Vector3& to, const Color& color);
+    size_t debugLineCount() const { return debugLines_.size(); }
+    void OnEndFrame() override;
 
     // Writes a PNG of the next drawn frame (and asks the engine to draw it).
     void RequestScreenshot(std::filesystem::path file);
     // Whether the last requested screenshot was written.
     bool lastScreenshotWritten() const { return lastShotOk_; }
+    // Keeps the pixels of the next frame the engine draws (and asks it to draw one);
+    // read them with capturedFrame() after the step.
+    void RequestCapture();
+    const Bitmap& capturedFrame() const { return captured_; }
     // Draws the current state now and answers the picture; empty when there is no
     // GL context. For tests and tools.
-    Image RenderNow();
+    Bitmap RenderNow();
     // False once making a GL context has failed (drawing is then skipped).
     bool available() const { return !glFailed_; }
     const FrameStats& lastFrameStats() const { return stats_; }
+    // Waits until the GPU has finished the frames drawn so far (benchmarks).
+    void Finish();
 
     void OnRender() override;
     void OnShutdown() override;
@@ -64,12 +91,18 @@ class RenderSystem final : public EngineSystem {
   private:
     bool EnsureGl();
     void DrawFrame(bool capture);
+    void PaintStats(UiPainter& p, const FrameStats& last);
 
     Engine& engine_;
     std::vector<Camera*> cameras_;
     std::vector<Renderer*> renderers_;
     std::vector<Light*> lights_;
     std::vector<RenderSettings*> settings_;
+    std::vector<Outline*> outlines_;
+    std::vector<UiLayer*> uiLayers_;
+    std::vector<DebugLine3D> debugLines_;
+    std::unique_ptr<UiPainter> painter_;
+    float smoothedFrame_ = 1.0f / 60.0f;
 
     std::unique_ptr<GlContext> context_;
     std::unique_ptr<GlFrameTarget> target_;
@@ -80,7 +113,8 @@ class RenderSystem final : public EngineSystem {
     int64_t frameIndex_ = 0;
     std::optional<std::filesystem::path> pendingShot_;
     bool lastShotOk_ = false;
-    Image captured_;
+    bool captureRequested_ = false;
+    Bitmap captured_;
     FrameStats stats_;
 };
 

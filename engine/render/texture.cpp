@@ -26,29 +26,29 @@ std::shared_ptr<Texture>& WhiteSlot() {
 
 }  // namespace
 
-Texture::Texture(std::string name, Image image)
+Texture::Texture(std::string name, Bitmap image)
     : name_(std::move(name)), image_(std::move(image)), serial_(nextSerial++) {
     if (image_.empty() ||
         image_.rgba.size() != static_cast<size_t>(image_.width) * image_.height * 4) {
         Log::Error("texture \"{}\" has no valid pixels; using one white pixel", name_);
-        image_ = Image{1, 1, {255, 255, 255, 255}};
+        image_ = Bitmap{1, 1, {255, 255, 255, 255}};
     }
 }
 
 std::shared_ptr<Texture> Texture::LoadFile(const std::filesystem::path& file,
                                            const std::string& name) {
-    auto img = Image::Load(file);
+    auto img = Bitmap::Load(file);
     if (!img) return nullptr;
     return std::make_shared<Texture>(name, std::move(*img));
 }
 
 const std::shared_ptr<Texture>& Texture::White() {
     auto& w = WhiteSlot();
-    if (!w) w = std::make_shared<Texture>("White", Image{1, 1, {255, 255, 255, 255}});
+    if (!w) w = std::make_shared<Texture>("White", Bitmap{1, 1, {255, 255, 255, 255}});
     return w;
 }
 
-void Texture::SetImage(Image image) {
+void Texture::SetImage(Bitmap image) {
     if (image.empty() || image.rgba.size() != static_cast<size_t>(image.width) * image.height * 4) {
         Log::Error("texture \"{}\": ignored pixels of a bad size", name_);
         return;
@@ -57,7 +57,7 @@ void Texture::SetImage(Image image) {
     ++version_;
 }
 
-void Texture::WriteRegion(int x, int y, const Image& block) {
+void Texture::WriteRegion(int x, int y, const Bitmap& block) {
     if (block.empty() || x < 0 || y < 0 || x + block.width > image_.width ||
         y + block.height > image_.height) {
         Log::Error("texture \"{}\": a {}x{} block at ({}, {}) does not fit", name_, block.width,

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/image.h"
+#include "engine/render/bitmap.h"
 
 namespace engine {
 
@@ -17,7 +17,7 @@ enum class WrapMode { Repeat, Clamp };
 
 class Texture {
   public:
-    Texture(std::string name, Image image);
+    Texture(std::string name, Bitmap image);
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
 
@@ -30,11 +30,11 @@ class Texture {
     const std::string& name() const { return name_; }
     int width() const { return image_.width; }
     int height() const { return image_.height; }
-    const Image& image() const { return image_; }
+    const Bitmap& image() const { return image_; }
     // Replaces the pixels (same or new size); the GPU copy follows at the next draw.
-    void SetImage(Image image);
-    // Changes a block of pixels in place; rows are top row first, like Image.
-    void WriteRegion(int x, int yFromTop, const Image& block);
+    void SetImage(Bitmap image);
+    // Changes a block of pixels in place; rows are top row first, like Bitmap.
+    void WriteRegion(int x, int yFromTop, const Bitmap& block);
 
     FilterMode filterMode = FilterMode::Bilinear;
     WrapMode wrapMode = WrapMode::Repeat;
@@ -46,7 +46,7 @@ class Texture {
 
   private:
     std::string name_;
-    Image image_;
+    Bitmap image_;
     uint64_t serial_ = 0;
     uint64_t version_ = 1;
 };

@@ -44,7 +44,8 @@ void Harness::Boot() {
     config.seed = options_.seed;
     config.dataDir = dataDir_.string();
     config.language = options_.language;
-    config.assetsRoot = options_.assetsRoot;
+    config.assetsRoot =
+        options_.assetsRoot.empty() ? std::string(RAILSHOT_SOURCE_ASSETS) : options_.assetsRoot;
     config.platform = options_.platform;
     config.windowWidth = options_.screenWidth;
     config.windowHeight = options_.screenHeight;

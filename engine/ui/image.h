@@ -42,7 +42,7 @@ class RawImage : public Graphic {
   public:
     std::string texture;  // texture resource path
     // Set at run time (decoded pictures); drawn instead of `texture` when present.
-    std::shared_ptr<void> runtimeTexture;
+    std::shared_ptr<void> runtimeTexture;    // a std::shared_ptr<engine::Texture>
     Vector4 uvRect{0.0f, 0.0f, 1.0f, 1.0f};  // x, y, width, height
 
     void Visit(FieldVisitor& v) override;

@@ -104,7 +104,10 @@ void CameraBrain::Write(const CameraPose& pose) {
     if (pose.position != t->position() || pose.rotation != t->rotation())
         t->SetPositionAndRotation(pose.position, pose.rotation);
     for (const auto& c : gameObject()->components()) {
-        if (c.get() == this || c->IsDestroyed() || c.get() == t) continue;
+        // A virtual camera here would only feed the lens back into itself.
+        if (c.get() == this || c->IsDestroyed() || c.get() == t ||
+            dynamic_cast<VirtualCamera*>(c.get()))
+            continue;
         FovField f;
         c->Visit(f);
         if (f.ptr) *f.ptr = pose.fieldOfView;

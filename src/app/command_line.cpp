@@ -96,12 +96,24 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             if (line.dataDir && line.dataDir->empty()) line.error = "--data-dir needs a folder";
         } else if (TakeValue(args, i, "--assets", line.assets, line.error)) {
             if (line.assets && line.assets->empty()) line.error = "--assets needs a folder";
+        } else if (TakeValue(args, i, "--screenshot", line.screenshot, line.error)) {
+            if (line.screenshot && line.screenshot->empty())
+                line.error = "--screenshot needs a file";
+        } else if (TakeValue(args, i, "--platform", v, line.error)) {
+            if (v && *v != "phone" && *v != "desktop")
+                line.error = "--platform must be phone or desktop, not \"" + *v + "\"";
+            else if (v)
+                line.phone = *v == "phone";
+        } else if (TakeValue(args, i, "--bridge", line.bridge, line.error)) {
+            if (line.bridge && line.bridge->empty()) line.error = "--bridge needs a socket path";
         } else if (TakeValue(args, i, "--scene", line.scene, line.error)) {
             if (line.scene && line.scene->empty()) line.error = "--scene needs a scene name";
         } else {
             line.error = "unknown option \"" + arg + "\" (see --help)";
         }
     }
+    if (line.error.empty() && line.bridge && !line.phone)
+        line.error = "--bridge needs --platform=phone";
     return line;
 }
 
@@ -121,6 +133,10 @@ std::string CommandLineUsage() {
            "  --data-dir DIR        where progress and logs are kept\n"
            "  --assets DIR          the resource folder\n"
            "  --scene NAME          start in this scene\n"
+           "  --screenshot FILE     run headless and save the last frame as a PNG (with --frames "
+           "N)\n"
+           "  --platform phone|desktop  the platform layer (default desktop)\n"
+           "  --bridge PATH         with --platform=phone: the native side on a local socket\n"
            "  --lang english|chinese  the language of the interface\n"
            "  --dump-table NAME     print a configuration table and exit\n"
            "  --show-progress       print the stored progress and exit\n"

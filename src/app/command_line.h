@@ -19,15 +19,18 @@ struct CommandLine {
     std::optional<uint64_t> seed;  // random seed, for replays
     std::optional<std::string> dataDir;
     std::optional<std::string> assets;
-    std::optional<std::string> scene;      // first scene instead of the start-up scene
-    int width = 540, height = 960;         // --size WxH
-    std::optional<std::string> lang;       // "english" or "chinese": the string table to load
-    std::optional<std::string> dumpTable;  // a configuration table to print, e.g. "WeaponTemplate"
-    bool showProgress = false;             // print the stored progress and exit
-    bool resetProgress = false;            // move the stored progress aside and exit
-    std::optional<std::string> playSound;  // a sound key to play and exit, e.g. "victory"
-    std::optional<std::string> audioOut;   // a .wav file to write the sound to instead
-    std::string error;                     // not empty: a bad value, to report with exit status 2
+    std::optional<std::string> scene;       // first scene instead of the start-up scene
+    std::optional<std::string> screenshot;  // headless: a PNG of the last frame (--frames N)
+    int width = 540, height = 960;          // --size WxH
+    std::optional<std::string> lang;        // "english" or "chinese": the string table to load
+    std::optional<std::string> dumpTable;   // a configuration table to print, e.g. "WeaponTemplate"
+    bool showProgress = false;              // print the stored progress and exit
+    bool resetProgress = false;             // move the stored progress aside and exit
+    std::optional<std::string> playSound;   // a sound key to play and exit, e.g. "victory"
+    std::optional<std::string> audioOut;    // a .wav file to write the sound to instead
+    bool phone = false;                     // --platform=phone: the phone's platform layer
+    std::optional<std::string> bridge;      // --bridge=PATH: local socket of the native side
+    std::string error;                      // not empty: a bad value, to report with exit status 2
 };
 
 // Reads "--flag value" and "--flag=value" forms from args[1..].

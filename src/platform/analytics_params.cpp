@@ -26,17 +26,4 @@ std::string AnalyticsValue::ToText() const {
     return std::visit(TextOf{}, value_);
 }
 
-std::string FlattenParams(const AnalyticsParams& parameters) {
-    std::string text;
-    for (const auto& [key, value] : parameters) text += key + "," + value.ToText() + ",";
-    if (!text.empty()) text.pop_back();
-    return text;
-}
-
-std::string LogEntries(const AnalyticsParams& parameters) {
-    std::string text;
-    for (const auto& [key, value] : parameters) text += key + ":" + value.ToText() + " ";
-    return text;
-}
-
 }  // namespace game

@@ -43,9 +43,4 @@ class AnalyticsValue {
 using AnalyticsParam = std::pair<std::string, AnalyticsValue>;
 using AnalyticsParams = std::vector<AnalyticsParam>;
 
-// The bridge's text: key,value,key,value (no trailing comma; empty for no entries).
-std::string FlattenParams(const AnalyticsParams& parameters);
-// The desktop log's text: "key:value " per entry (trailing blank kept).
-std::string LogEntries(const AnalyticsParams& parameters);
-
 }  // namespace game

@@ -42,7 +42,15 @@ void AnalyticsPlatform::Install(AnalyticsPlatform* platform) {
 
 std::optional<std::string> FlattenAnalyticsParams(const AnalyticsParams* parameters) {
     if (!parameters) return std::nullopt;
-    return FlattenParams(*parameters);
+    std::string flat;
+    for (const auto& [key, value] : *parameters) {
+        flat += key;
+        flat += ',';
+        flat += value.ToText();
+        flat += ',';
+    }
+    if (!flat.empty()) flat.pop_back();
+    return flat;
 }
 
 }  // namespace game

@@ -19,6 +19,9 @@ class DesktopAnalytics : public AnalyticsPlatform {
 
     // The file of today's events.
     static std::string TodayFile();
+
+  private:
+    static void Write(const std::string& consoleLine, const std::string& fileLine);
 };
 
 }  // namespace game

@@ -16,8 +16,10 @@
 #include "engine/store/preferences.h"
 #include "src/platform/notification_schedule.h"
 #include "src/platform/orlo_application_platform.h"
-#include "src/platform/platform_sound.h"
 #include "src/platform/share_picture_file.h"
+#include "src/platform/sound_2d.h"
+#include "src/shooting/sk_tools.h"
+#include "src/shooting/sound_3d.h"
 
 namespace game {
 
@@ -54,18 +56,29 @@ void OrloApplication::Awake() {
     if (!platform_) platform_ = MakePlatform();
     platform_->OnCreate();
     gameObject()->SetName(std::string(engine::NativeBridge::kCallbackObject));
-    PlatformSound::AddComponents(*gameObject());
+    if (!gameObject()->GetComponent<Sound2D>()) gameObject()->AddComponent<Sound2D>();
+    if (!gameObject()->GetComponent<Sound3D>()) gameObject()->AddComponent<Sound3D>();
     CanShowBannerRemote = engine::RemoteSettings::GetBool("EnableBanner", false);
     CanAdsByRemote = engine::RemoteSettings::GetBool("CanAdsByRemote", true);
     if (gameObject()->parentObject())
         Log::Warning("the platform object is not a root object and will not survive scene changes");
     else
         engine::DontDestroyOnLoad(gameObject());
+    AnalyticsPlatform::Install(this);
+    // Vibration from game code and widgets goes through the throttled wrapper to here.
+    engine::Ref<OrloApplication> self(this);
+    SKTools::SetTapticSender([self](TapticImpactType type) {
+        if (OrloApplication* app = self.Get()) app->TapticImpact(type);
+    });
     Log::Info("platform layer: {}", platform_->name());
 }
 
 void OrloApplication::Update() {
     platform().Update();
+}
+
+void OrloApplication::OnDestroy() {
+    if (&AnalyticsPlatform::Current() == this) AnalyticsPlatform::Install(nullptr);
 }
 
 OrloApplicationPlatform& OrloApplication::platform() {
@@ -134,30 +147,19 @@ void OrloApplication::HideGifAds() {
 // ----------------------------------------------------------------------------------------
 
 void OrloApplication::AnalyticsCustom(const std::string& eventName,
-                                      const std::optional<AnalyticsParams>& parameters) {
+                                      const AnalyticsParams* parameters) {
     platform().AnalyticsCustom(eventName, parameters);
 }
 void OrloApplication::AnalyticsCustom(const std::string& eventName, const std::string& key,
-                                      const AnalyticsValue& value) {
+                                      const std::string& value) {
     platform().AnalyticsCustom(eventName, key, value);
 }
 void OrloApplication::AnalyticsCustom(const std::string& eventName) {
     platform().AnalyticsCustom(eventName);
 }
 void OrloApplication::AnalyticsCustomSingleParam(const std::string& eventName,
-                                                 const AnalyticsValue& parameter) {
+                                                 const std::string& parameter) {
     platform().AnalyticsCustomSingleParam(eventName, parameter);
-}
-void OrloApplication::EngineAnalyticsCustom(const std::string& eventName,
-                                            const std::optional<AnalyticsParams>& parameters) {
-    AnalyticsCustom(eventName, parameters);
-}
-void OrloApplication::EngineAnalyticsCustom(const std::string& eventName, const std::string& key,
-                                            const AnalyticsValue& value) {
-    AnalyticsCustom(eventName, key, value);
-}
-void OrloApplication::EngineAnalyticsCustom(const std::string& eventName) {
-    AnalyticsCustom(eventName);
 }
 void OrloApplication::UmengLevelStart(const std::string& level) {
     platform().UmengLevelStart(level);
@@ -413,7 +415,8 @@ void OrloApplication::callback_registerNotificationResult(const std::string& res
     if (engine::Preferences::HasKey("regNotifyResult")) return;
     if (result != "1" && result != "0") return;
     const bool granted = result == "1";
-    EngineAnalyticsCustom("regNotifyResult", AnalyticsParams{{"result", granted}});
+    const AnalyticsParams parameters{{"result", granted}};
+    EngineAnalyticsCustom("regNotifyResult", &parameters);
     engine::Preferences::SetInt("regNotifyResult", granted ? 1 : 0);
 }
 

@@ -17,14 +17,14 @@
 
 #include "engine/core/callbacks.h"
 #include "engine/core/component.h"
-#include "src/platform/analytics_params.h"
+#include "src/platform/analytics_platform.h"
 #include "src/platform/share_picture.h"
 
 namespace game {
 
 class OrloApplicationPlatform;
 
-class OrloApplication : public engine::Behaviour {
+class OrloApplication : public engine::Behaviour, public AnalyticsPlatform {
     RAILSHOT_COMPONENT(OrloApplication, engine::Behaviour)
   public:
     enum class Channel {
@@ -109,19 +109,16 @@ class OrloApplication : public engine::Behaviour {
     void HideGifAds();
 
     // ---- analytics ------------------------------------------------------------------
+    // Installed as the analytics platform while it lives, so AnalyticsManager sends here.
     // `parameters` none: an event without a map (the bridge gets a null text).
-    void AnalyticsCustom(const std::string& eventName,
-                         const std::optional<AnalyticsParams>& parameters);
+    void AnalyticsCustom(const std::string& eventName, const AnalyticsParams* parameters) override;
     void AnalyticsCustom(const std::string& eventName, const std::string& key,
-                         const AnalyticsValue& value);
-    void AnalyticsCustom(const std::string& eventName);
-    void AnalyticsCustomSingleParam(const std::string& eventName, const AnalyticsValue& parameter);
-    // The engine's own analytics first (there is none to feed here), then AnalyticsCustom.
-    void EngineAnalyticsCustom(const std::string& eventName,
-                               const std::optional<AnalyticsParams>& parameters);
-    void EngineAnalyticsCustom(const std::string& eventName, const std::string& key,
-                               const AnalyticsValue& value);
-    void EngineAnalyticsCustom(const std::string& eventName);
+                         const std::string& value) override;
+    void AnalyticsCustom(const std::string& eventName) override;
+    void AnalyticsCustomSingleParam(const std::string& eventName,
+                                    const std::string& parameter) override;
+    // EngineAnalyticsCustom (three forms) comes from AnalyticsPlatform: the engine's own
+    // analytics (none here), then AnalyticsCustom.
     void UmengLevelStart(const std::string& level);
     void UmengLevelFail(const std::string& level);
     void UmengLevelFail(const std::string& level, int score);
@@ -219,6 +216,7 @@ class OrloApplication : public engine::Behaviour {
     // survival across scenes. Derived classes call it first from their own Awake.
     void Awake() override;
     void Update() override;
+    void OnDestroy() override;
     // Which implementation serves this run; the phone one when the engine runs as a phone.
     virtual std::unique_ptr<OrloApplicationPlatform> MakePlatform() = 0;
 

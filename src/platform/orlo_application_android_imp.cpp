@@ -151,21 +151,14 @@ void OrloApplicationAndroidImp::ShowGifAds(int x, int y, int rotate, float scale
 // ---- analytics ------------------------------------------------------------------------------
 
 void OrloApplicationAndroidImp::AnalyticsCustom(const std::string& eventName,
-                                                const std::optional<AnalyticsParams>& parameters) {
-    std::optional<std::string> flat;
-    if (parameters) flat = FlattenParams(*parameters);
-    Bridge("AnalyticsCustom", eventName, flat);
+                                                const AnalyticsParams* parameters) {
+    Bridge("AnalyticsCustom", eventName, FlattenAnalyticsParams(parameters));
 }
 
 void OrloApplicationAndroidImp::AnalyticsCustom(const std::string& eventName,
-                                                const std::string& key,
-                                                const AnalyticsValue& value) {
-    AnalyticsCustom(eventName, AnalyticsParams{{key, value}});
-}
-
-void OrloApplicationAndroidImp::AnalyticsCustomSingleParam(const std::string& eventName,
-                                                           const AnalyticsValue& parameter) {
-    Bridge("AnalyticsCustomSingleParam", eventName, parameter.ToText());
+                                                const std::string& key, const std::string& value) {
+    const AnalyticsParams one{{key, value}};
+    AnalyticsCustom(eventName, &one);
 }
 
 // ---- device and store ---------------------------------------------------------------------------

@@ -43,15 +43,16 @@ class OrloApplicationAndroidImp : public OrloApplicationPlatform {
     void ShowGifAds(int x, int y, int rotate, float scale) override;
     void HideGifAds() override { Bridge("HideGifAds"); }
 
-    void AnalyticsCustom(const std::string& eventName,
-                         const std::optional<AnalyticsParams>& parameters) override;
+    void AnalyticsCustom(const std::string& eventName, const AnalyticsParams* parameters) override;
     void AnalyticsCustom(const std::string& eventName, const std::string& key,
-                         const AnalyticsValue& value) override;
+                         const std::string& value) override;
     void AnalyticsCustom(const std::string& eventName) override {
-        AnalyticsCustom(eventName, std::nullopt);
+        AnalyticsCustom(eventName, nullptr);
     }
     void AnalyticsCustomSingleParam(const std::string& eventName,
-                                    const AnalyticsValue& parameter) override;
+                                    const std::string& parameter) override {
+        Bridge("AnalyticsCustomSingleParam", eventName, parameter);
+    }
     void UmengLevelStart(const std::string& level) override { Bridge("UmengLevelStart", level); }
     void UmengLevelFail(const std::string& level) override { Bridge("UmengLevelFail", level); }
     void UmengLevelFail(const std::string& level, int score) override {

@@ -48,12 +48,12 @@ class OrloApplicationPlatform {
 
     // Analytics.
     virtual void AnalyticsCustom(const std::string& eventName,
-                                 const std::optional<AnalyticsParams>& parameters) = 0;
+                                 const AnalyticsParams* parameters) = 0;
     virtual void AnalyticsCustom(const std::string& eventName, const std::string& key,
-                                 const AnalyticsValue& value) = 0;
+                                 const std::string& value) = 0;
     virtual void AnalyticsCustom(const std::string& eventName) = 0;
     virtual void AnalyticsCustomSingleParam(const std::string& eventName,
-                                            const AnalyticsValue& parameter) = 0;
+                                            const std::string& parameter) = 0;
     virtual void UmengLevelStart(const std::string&) {}
     virtual void UmengLevelFail(const std::string&) {}
     virtual void UmengLevelFail(const std::string&, int) {}

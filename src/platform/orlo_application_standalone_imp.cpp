@@ -5,7 +5,6 @@
 #include "engine/core/random.h"
 #include "engine/core/scene_manager.h"
 #include "src/platform/ad_placeholder.h"
-#include "src/platform/desktop_analytics_log.h"
 
 namespace game {
 
@@ -82,28 +81,6 @@ void OrloApplicationStandaloneImp::ClickNativeAd(const std::string& adId) {
     Log::Info("ClickNativeAd:{}", adId);
 }
 
-void OrloApplicationStandaloneImp::AnalyticsCustom(
-    const std::string& eventName, const std::optional<AnalyticsParams>& parameters) {
-    const std::string entries = parameters ? LogEntries(*parameters) : std::string();
-    DesktopAnalyticsLog::Write(eventName + " : " + entries, eventName + " : " + entries);
-}
-
-void OrloApplicationStandaloneImp::AnalyticsCustom(const std::string& eventName,
-                                                   const std::string& key,
-                                                   const AnalyticsValue& value) {
-    const std::string text = eventName + " key:" + key + " value:" + value.ToText();
-    DesktopAnalyticsLog::Write(text, text);
-}
-
-void OrloApplicationStandaloneImp::AnalyticsCustom(const std::string& eventName) {
-    DesktopAnalyticsLog::Write(eventName, eventName);
-}
-
-void OrloApplicationStandaloneImp::AnalyticsCustomSingleParam(const std::string& eventName,
-                                                              const AnalyticsValue&) {
-    DesktopAnalyticsLog::Write(eventName, eventName);
-}
-
 void OrloApplicationStandaloneImp::KochavaCustomEvent(const std::string& eventName) {
     Log::Info("KochavaCustomEvent:{}", eventName);
 }
@@ -116,7 +93,10 @@ void OrloApplicationStandaloneImp::KochavaCustomEvent(const std::string& eventNa
 
 void OrloApplicationStandaloneImp::KochavaCustomEvent(const std::string& eventName,
                                                       const AnalyticsParams& parameters) {
-    Log::Info("KochavaCustomEvent:{} {}", eventName, LogEntries(parameters));
+    std::string entries;
+    for (const auto& [key, value] : parameters)
+        entries += key + ":" + value.ToText() + " ";
+    Log::Info("KochavaCustomEvent:{} {}", eventName, entries);
 }
 
 void OrloApplicationStandaloneImp::KochavaAdViewEvent(const std::string& adType) {

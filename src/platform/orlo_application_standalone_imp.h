@@ -3,6 +3,7 @@
 // once (a rewarded ad always earns its reward and shows a short placeholder in the
 // window), analytics go to the console and a daily log file, and F5 reloads the active
 // scene.
+#include "src/platform/desktop_analytics.h"
 #include "src/platform/orlo_application_platform.h"
 
 namespace game {
@@ -33,13 +34,20 @@ class OrloApplicationStandaloneImp : public OrloApplicationPlatform {
     std::string LoadNativeAdInfo() override;
     void ClickNativeAd(const std::string& adId) override;
 
-    void AnalyticsCustom(const std::string& eventName,
-                         const std::optional<AnalyticsParams>& parameters) override;
+    void AnalyticsCustom(const std::string& eventName, const AnalyticsParams* parameters) override {
+        desktop_.AnalyticsCustom(eventName, parameters);
+    }
     void AnalyticsCustom(const std::string& eventName, const std::string& key,
-                         const AnalyticsValue& value) override;
-    void AnalyticsCustom(const std::string& eventName) override;
+                         const std::string& value) override {
+        desktop_.AnalyticsCustom(eventName, key, value);
+    }
+    void AnalyticsCustom(const std::string& eventName) override {
+        desktop_.AnalyticsCustom(eventName);
+    }
     void AnalyticsCustomSingleParam(const std::string& eventName,
-                                    const AnalyticsValue& parameter) override;
+                                    const std::string& parameter) override {
+        desktop_.AnalyticsCustomSingleParam(eventName, parameter);
+    }
     void KochavaCustomEvent(const std::string& eventName) override;
     void KochavaCustomEvent(const std::string& eventName, const std::string& key,
                             const AnalyticsValue& value) override;
@@ -71,6 +79,7 @@ class OrloApplicationStandaloneImp : public OrloApplicationPlatform {
 
   private:
     static bool HalfTheTime();
+    DesktopAnalytics desktop_;
 };
 
 }  // namespace game

@@ -11,8 +11,9 @@
 #include "engine/core/statics.h"
 #include "engine/core/time.h"
 #include "engine/store/preferences.h"
+#include "engine/ui/text.h"
 #include "src/config/string_template.h"
-#include "src/platform/platform_sound.h"
+#include "src/platform/sound_2d.h"
 
 namespace game {
 
@@ -28,33 +29,12 @@ std::map<std::string, float>& ClickTimes() {
     return times;
 }
 
-// Sets every string field named "text" of the object's components.
-class TextFieldSetter : public engine::FieldVisitor {
-  public:
-    explicit TextFieldSetter(const std::string& text) : text_(text) {}
-    void Visit(const char* name, void* field, const engine::FieldOps& ops) override {
-        if (std::string_view(name) == "text" && std::string_view(ops.kind) == "string") {
-            *static_cast<std::string*>(field) = text_;
-            ++set;
-        }
-    }
-    int set = 0;
-
-  private:
-    const std::string& text_;
-};
-
 void FillTexts(engine::GameObject* go) {
-    const std::string& name = go->name();
-    if (!name.empty() && name[0] == '@') {
-        if (auto row = StringTemplate::Tem(name)) {
-            TextFieldSetter setter(row->text);
-            for (const auto& c : go->components())
-                c->Visit(setter);
-        }
+    for (engine::Text* text : go->GetComponentsInChildren<engine::Text>(true)) {
+        const std::string& name = text->gameObject()->name();
+        if (name.empty() || name[0] != '@') continue;
+        if (auto row = StringTemplate::Tem(name)) text->text = row->text;
     }
-    for (const auto& child : go->children())
-        FillTexts(child.get());
 }
 
 }  // namespace
@@ -107,11 +87,11 @@ std::string OrloUtils::GetLanguage() {
 }
 
 bool OrloUtils::IsOpenSoundEffect() {
-    return PlatformSound::IsSoundEffectMute();
+    return Sound2D::IsSoundEffectMute();
 }
 
 void OrloUtils::SetIsOpenSoundEffect(bool) {
-    PlatformSound::SetSoundEffectMute(!PlatformSound::IsSoundEffectMute());
+    Sound2D::SetIsSoundEffectMute(!Sound2D::IsSoundEffectMute());
 }
 
 bool OrloUtils::IsOpenVibrateEffect() {

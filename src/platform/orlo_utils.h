@@ -25,8 +25,8 @@ class OrloUtils {
 
     // The prefab at `path` instantiated under `parent`; none (logged) when there is none.
     static engine::GameObject* Instantiate(const std::string& path, engine::Transform* parent);
-    // Instantiate, then every object below the copy (inactive ones too) whose name starts
-    // with "@" gets the string-table text of that key in its components' "text" fields.
+    // Instantiate, then every text below the copy (inactive ones too) whose object's name
+    // starts with "@" gets the string-table text of that key.
     static engine::GameObject* InstantiateDump(const std::string& path, engine::Transform* parent);
 
     // Click throttle on real time: true for the first call of a key and whenever more than

@@ -24,6 +24,12 @@ void EffectWidget::Awake() {
     if (!group) group = gameObject()->AddComponent<CanvasGroup>();
     mCanvasGroup.Reset(group);
     transform()->SetLocalPosition({0, 0, 0});
+    mAnimator.Reset(GetComponent<engine::Animator>());
+    if (mAnimator) {
+        auto* ev = GetComponent<UGUIAnimationEvent>();
+        if (!ev) ev = gameObject()->AddComponent<UGUIAnimationEvent>();
+        mUGUIAnimationEvent.Reset(ev);
+    }
     SuperOnAwake();
 }
 
@@ -43,12 +49,42 @@ void EffectWidget::SetBlocksRaycasts(bool isOpen) {
     if (auto* g = mCanvasGroup.Get()) g->blocksRaycasts = isOpen;
 }
 
-float EffectWidget::OpenForAnimationBase(const std::string&, float percent, ED_Void) {
+float EffectWidget::OpenForAnimationBase(const std::string& clipname, float percent,
+                                         ED_Void callback) {
+    engine::Animator* animator = mAnimator.Get();
+    if (!animator) return percent;
+    if (callback && mUGUIAnimationEvent) {
+        Ref<UGUIAnimationEvent> ev = mUGUIAnimationEvent;
+        percent = ev->AddAnimatorEvent(
+            clipname, clipname,
+            [ev, callback, clipname] {
+                callback();
+                if (auto* e = ev.Get()) e->RemoveAnimatorEvent(clipname, clipname);
+            },
+            percent, UGUIAnimationEvent::TimeAdd::Percent);
+    }
+    animator->SetTrigger(clipname);
     return percent;
 }
 
-float EffectWidget::CloseForAnimation(const std::string&, float percent, ED_Void) {
-    return percent;
+float EffectWidget::CloseForAnimation(const std::string& clipname, float percent,
+                                      ED_Void callback) {
+    engine::Animator* animator = mAnimator.Get();
+    if (!animator) return percent;
+    float length = 0;
+    if (Ref<UGUIAnimationEvent> ev = mUGUIAnimationEvent) {
+        Ref<GameObject> go(gameObject());
+        length = ev->AddAnimatorEvent(
+            clipname, clipname,
+            [ev, go, callback, clipname] {
+                callback();
+                if (auto* e = ev.Get()) e->RemoveAnimatorEvent(clipname, clipname);
+                if (GameObject* g = go.Get()) engine::Destroy(g);
+            },
+            percent, UGUIAnimationEvent::TimeAdd::Percent);
+    }
+    animator->SetTrigger(clipname);
+    return length;
 }
 
 void EffectWidget::MoveIn(float sign, float duration, Ease ease, ED_Void done, float delay) {
@@ -186,7 +222,8 @@ void EffectWidget::DirectDestroy() {
 
 void EffectWidget::Visit(engine::FieldVisitor& v) {
     Super::Visit(v);
-    v("mCanvasGroup", mCanvasGroup)("mCanvasScaler", mCanvasScaler)("mCutScreen", mCutScreen);
+    v("mCanvasGroup", mCanvasGroup)("mCanvasScaler", mCanvasScaler)("mCutScreen", mCutScreen)(
+        "mAnimator", mAnimator)("mUGUIAnimationEvent", mUGUIAnimationEvent);
 }
 
 }  // namespace game

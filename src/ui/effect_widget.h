@@ -6,9 +6,11 @@
 // tweens whose id is the canvas group (the panel object for cut-screen ones).
 #include <string>
 
+#include "engine/anim/animator.h"
 #include "engine/core/callbacks.h"
 #include "engine/core/component.h"
 #include "engine/ui/canvas_group.h"
+#include "src/ui/ugui_animation_event.h"
 #include "src/ui/ui_tween.h"
 
 namespace game {
@@ -19,6 +21,8 @@ class EffectWidget : public engine::Behaviour {
     engine::Ref<engine::CanvasGroup> mCanvasGroup;
     engine::Ref<engine::Transform> mCanvasScaler;
     engine::Ref<engine::CanvasGroup> mCutScreen;
+    engine::Ref<engine::Animator> mAnimator;
+    engine::Ref<UGUIAnimationEvent> mUGUIAnimationEvent;
 
     virtual void SuperOnAwake() = 0;
     virtual void SuperOnStart() = 0;

@@ -6,8 +6,8 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "src/config/string_template.h"
+#include "src/shooting/sk_tools.h"
 #include "src/ui/ugui_atlas.h"
-#include "src/ui/ui_text.h"
 
 namespace game {
 
@@ -71,7 +71,7 @@ void PoolManager::Localize(GameObject* root) {
     for (engine::Text* t : root->GetComponentsInChildren<engine::Text>(true)) {
         const std::string& name = t->gameObject()->name();
         if (name.empty() || name[0] != '@') continue;
-        if (auto rec = StringTemplate::Tem(name)) UIText::SetText(t, rec->text, true);
+        if (auto rec = StringTemplate::Tem(name)) SKTools::SetText(t, rec->text, true);
     }
     for (engine::Image* img : root->GetComponentsInChildren<engine::Image>(true)) {
         const std::string& name = img->gameObject()->name();

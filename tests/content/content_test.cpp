@@ -23,3 +23,14 @@ TEST(Content, TheCheckFindsBrokenContent) {
     }
     EXPECT_TRUE(broken && loop && garbled);
 }
+
+TEST(Content, AnimationControllersAndClipsAreChecked) {
+    engine::Log::SetConsoleLevel(engine::LogLevel::Error, false);
+    const auto report = engine::CheckContent(RAILSHOT_TEST_DATA "/anim");
+    engine::Log::SetConsoleLevel(engine::LogLevel::Info);
+    EXPECT_GE(report.files, 3);
+    bool broken = false;
+    for (const auto& e : report.errors)
+        broken |= e.find("broken.json") != std::string::npos;
+    EXPECT_TRUE(broken);
+}

@@ -47,7 +47,10 @@ std::string ArgsText(const json& args) {
     std::string text;
     for (const auto& a : args) {
         if (!text.empty()) text += ", ";
-        const auto& [kind, v] = *a.items().begin();
+        if (!a.is_object() || a.empty()) continue;
+        const auto first = a.begin();
+        const std::string& kind = first.key();
+        const json& v = first.value();
         text += v.is_null()      ? "null"
                 : kind == "text" ? "\"" + v.get<std::string>() + "\""
                                  : v.dump();

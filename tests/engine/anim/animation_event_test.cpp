@@ -108,6 +108,25 @@ TEST_F(AnimationEvents, HandlerChangingStateStopsTheOldStatesEvents) {
     EXPECT_EQ(a->currentStateName(), "Once");
 }
 
+TEST_F(AnimationEvents, HandlerSwappingTheControllerOrDestroyingTheObjectIsSafe) {
+    auto other = animtest::Controller(R"({"states": [{"name": "Rest"}]})", "other");
+    a->GetComponent<EventSink>()->onEv = [&](const std::string& s) {
+        if (s == "a") a->SetController(other);
+    };
+    controller.reset();  // the animator holds the only reference: swapping frees the clip
+    a->Step(2.6f);
+    EXPECT_EQ(heard(), (Heard{"Ev:z", "Ev:a"}));
+    EXPECT_EQ(a->currentStateName(), "Rest");
+
+    Animator* b = animtest::MakeAnimated("gun2", animtest::Controller(kClips));
+    engine::Ref<Animator> alive(b);
+    b->GetComponent<EventSink>()->onEv = [&](const std::string&) {
+        engine::DestroyImmediate(b->gameObject());
+    };
+    b->Step(2.6f);
+    EXPECT_FALSE(alive);
+}
+
 TEST_F(AnimationEvents, EventTimesOutsideTheClipAreKeptAtItsEdge) {
     auto clip = controller->FindClip("once");
     clip->AddEvent({5.0f, "Ev", std::string("late")});

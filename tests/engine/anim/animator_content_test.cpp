@@ -25,6 +25,7 @@ TEST(AnimatorContent, ControllersLoadByPathAndAreShared) {
     ASSERT_TRUE(a->SetController(std::string("Entities/Animation/soldier")));
     EXPECT_EQ(a->currentStateName(), "Idle");
     EXPECT_EQ(a->controllerPath(), "Entities/Animation/soldier");
+    EXPECT_EQ(a->controller()->name(), "soldier");
 
     // A clip named after its file, shared with every user of the controller.
     auto wave = a->controller()->FindClip("wave");

@@ -24,7 +24,8 @@ using engine::Vector3;
 inline engine::testing::HarnessOptions OneStepPerFrame(const std::string& assets = {}) {
     engine::testing::HarnessOptions o;
     o.frameStep = 0.02f;
-    o.assetsRoot = assets;
+    // An empty root would keep whatever an earlier engine of this process set.
+    o.assetsRoot = assets.empty() ? std::string(RAILSHOT_SOURCE_ASSETS) : assets;
     return o;
 }
 

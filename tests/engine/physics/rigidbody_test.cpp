@@ -43,6 +43,11 @@ TEST_F(RigidbodyTest, KinematicBodiesFollowTheirTransformAndPushDynamicOnes) {
     }
     EXPECT_NEAR(pusher->transform()->position().x, 2.0f, 1e-4f);
     EXPECT_GT(ball->transform()->position().x, ballStart + 2.0f);  // pushed ahead of the pusher
+    // Its velocity comes from the move; a jump too far for one step is a placement.
+    EXPECT_NEAR(BodyOf(pusher)->velocity().x, 0.05f / 0.02f, 1e-3f);
+    pusher->transform()->SetPosition({30, 0.5f, 0});
+    h.StepFrames(1);
+    EXPECT_EQ(BodyOf(pusher)->velocity(), Vector3(0.0f));
     // Forces and velocities do not move a kinematic body.
     BodyOf(pusher)->AddForce({0, 1000, 0}, ForceMode::VelocityChange);
     BodyOf(pusher)->SetVelocity({0, 50, 0});
@@ -74,6 +79,22 @@ TEST_F(RigidbodyTest, ForceModes) {
         EXPECT_NEAR(g->transform()->position().y, 5.0f, 1e-5f);  // gravity off
         engine::DestroyImmediate(g);
     }
+}
+
+TEST_F(RigidbodyTest, ForcesFromThePhysicsStepHookActOnThatStep) {
+    // A hover that cancels gravity, and a thruster pushing at a steady 2 units/s^2.
+    struct Thrust : engine::Behaviour {
+        Vector3 accel{0.0f};
+        void FixedUpdate() override {
+            GetComponent<Rigidbody>()->AddForce(accel, ForceMode::Acceleration);
+        }
+    };
+    auto* g = Ball("drone", {0, 10, 0}, 0.5f, true);
+    BodyOf(g)->SetMass(4.0f);
+    g->AddComponent<Thrust>()->accel = {2, 9.81f, 0};
+    h.StepSeconds(1.0f);
+    EXPECT_NEAR(g->transform()->position().y, 10.0f, 1e-3f);
+    EXPECT_NEAR(BodyOf(g)->velocity().x, 2.0f, 1e-3f);
 }
 
 TEST_F(RigidbodyTest, DragSlowsByTheUsualFactorPerStep) {

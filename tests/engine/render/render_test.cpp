@@ -26,7 +26,7 @@ engine::testing::HarnessOptions Small(int w = 64, int h = 64) {
     return o;
 }
 
-Image Render() {
+Bitmap Render() {
     return RenderSystem::Current()->RenderNow();
 }
 
@@ -46,7 +46,7 @@ TEST(Render, UnlitLitAndSkyColoursWhereTheyStand) {
     AddShape("right", PrimitiveType::Quad, {1, 0, 4},
              Material::Create("lit", Color(0.8f, 0.4f, 1.0f)));
 
-    Image img = Render();
+    Bitmap img = Render();
     ASSERT_EQ(img.width, 64);
     const Vector3 l = cam->WorldToScreenPoint({-1, 0, 4}), r = cam->WorldToScreenPoint({1, 0, 4});
     EXPECT_TRUE(Near(img.PixelAt(int(l.x), int(l.y)), Color(1, 0.5f, 0)))
@@ -106,7 +106,7 @@ TEST(Render, BlendingFogAndVertexColours) {
     quad->SetSharedMaterial(Unlit(Color::White()));
     quad->transform()->SetPosition({0, 0, 3.0f});
     Camera* cam = Camera::main();
-    const Image img = Render();
+    const Bitmap img = Render();
     auto at = [&](Vector3 p) {
         const Vector3 s = cam->WorldToScreenPoint(quad->transform()->TransformPoint(p));
         return img.PixelAt(int(s.x), int(s.y));
@@ -128,14 +128,14 @@ TEST(Render, MaterialSwapOwnCopiesCullingMaskAndCameraOrder) {
     auto shared = Unlit(Color(0, 1, 0));
     auto* a = AddShape("a", PrimitiveType::Cube, {-1, 0, 5}, shared);
     auto* b = AddShape("b", PrimitiveType::Cube, {1, 0, 5}, shared);
-    auto pixel = [&](const Image& img, Renderer* r) {
+    auto pixel = [&](const Bitmap& img, Renderer* r) {
         const Vector3 s = cam->WorldToScreenPoint(r->transform()->position());
         return img.PixelAt(int(s.x), int(s.y));
     };
     // The hit flash: swap to a dark material and back.
     auto dark = Unlit(Color(0.1f, 0.1f, 0.1f));
     a->SetSharedMaterial(dark);
-    Image img = Render();
+    Bitmap img = Render();
     EXPECT_TRUE(Near(pixel(img, a), Color(0.1f, 0.1f, 0.1f)));
     EXPECT_TRUE(Near(pixel(img, b), Color(0, 1, 0)));
     a->SetSharedMaterial(shared);
@@ -177,7 +177,7 @@ TEST(Render, ContentMaterialsTexturesAndMeshesWithErrorsNamed) {
     std::filesystem::create_directories(root / "Materials");
     std::filesystem::create_directories(root / "Models");
     // A 2x2 texture: red, green on top; blue, white below.
-    Image checker{2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255}};
+    Bitmap checker{2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255}};
     ASSERT_TRUE(checker.SavePng(root / "Textures/checker.png"));
     std::ofstream(root / "Materials/Checker.mat")
         << R"({"texture": "Textures/checker", "lit": false, "color": "#FFFFFF", "sparkle": 3})";
@@ -185,6 +185,7 @@ TEST(Render, ContentMaterialsTexturesAndMeshesWithErrorsNamed) {
     std::ofstream(root / "Models/Tri.mesh")
         << R"({"vertices": [[0,0,0],[0,1,0],[1,0,0]], "triangles": [0,1,2, 0,1,7]})";
 
+    const auto savedRoot = Resources::Root();
     engine::testing::HarnessOptions o = Small();
     o.assetsRoot = root.string();
     engine::testing::Harness h(o);
@@ -204,7 +205,7 @@ TEST(Render, ContentMaterialsTexturesAndMeshesWithErrorsNamed) {
     mat->texture->filterMode = FilterMode::Point;
     mat->texture->mipmaps = false;
     AddShape("q", PrimitiveType::Quad, {0, 0, 0.5f / std::tan(30 * Mathf::Deg2Rad)}, mat);
-    const Image img = Render();
+    const Bitmap img = Render();
     // The quad fills the view: the texture's top-left texel shows at the top left.
     EXPECT_TRUE(Near(img.PixelAt(16, 48), Color(1, 0, 0))) << img.PixelAt(16, 48);
     EXPECT_TRUE(Near(img.PixelAt(48, 48), Color(0, 1, 0)));
@@ -229,6 +230,7 @@ TEST(Render, ContentMaterialsTexturesAndMeshesWithErrorsNamed) {
     EXPECT_EQ(prefab->root()->GetComponent<MeshFilter>()->mesh,
               Mesh::Primitive(PrimitiveType::Sphere));
     std::filesystem::remove_all(root);
+    Resources::SetRoot(savedRoot);
 }
 
 TEST(Render, SameSceneGivesTheSameImage) {
@@ -243,7 +245,7 @@ TEST(Render, SameSceneGivesTheSameImage) {
              Material::Create("g", Color(0.3f, 0.6f, 0.3f)));
     AddShape("Box", PrimitiveType::Cube, {0, 0.5f, 0},
              Material::Create("b", Color(0.8f, 0.2f, 0.2f)));
-    const Image a = Render(), b = Render();
+    const Bitmap a = Render(), b = Render();
     EXPECT_EQ(a.rgba, b.rgba);
     // The box's shadow darkens the ground behind it, away from the light.
     const Vector3 shadowSpot = Camera::main()->WorldToScreenPoint({0.75f, 0.0f, 0.8f});
@@ -251,6 +253,56 @@ TEST(Render, SameSceneGivesTheSameImage) {
     const Color32 s = a.PixelAt(int(shadowSpot.x), int(shadowSpot.y)),
                   l = a.PixelAt(int(litSpot.x), int(litSpot.y));
     EXPECT_LT(s.g + 30, l.g) << s << " vs " << l;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Mesh, PrimitivesFaceOutwardAndCombineKeepsSubMeshes) {
+    engine::testing::Harness h;
+    // Every primitive's triangles face the way its normals point, and bounds fit.
+    struct Case {
+        PrimitiveType type;
+        Vector3 size;
+    };
+    const Case cases[] = {{PrimitiveType::Cube, {1, 1, 1}},    {PrimitiveType::Sphere, {1, 1, 1}},
+                          {PrimitiveType::Capsule, {1, 2, 1}}, {PrimitiveType::Cylinder, {1, 2, 1}},
+                          {PrimitiveType::Cone, {1, 1, 1}},    {PrimitiveType::Plane, {10, 0, 10}},
+                          {PrimitiveType::Quad, {1, 1, 0}}};
+    for (const auto& c : cases) {
+        auto m = Mesh::Primitive(c.type);
+        const auto& v = m->vertices();
+        const auto& n = m->normals();
+        const auto& idx = m->indices();
+        ASSERT_GT(m->triangleCount(), 0);
+        for (size_t i = 0; i < idx.size(); i += 3) {
+            const Vector3 face = glm::cross(v[idx[i + 1]] - v[idx[i]], v[idx[i + 2]] - v[idx[i]]);
+            EXPECT_GE(glm::dot(face, n[idx[i]] + n[idx[i + 1]] + n[idx[i + 2]]), 0.0f)
+                << Mesh::PrimitiveName(c.type);
+        }
+        for (int a = 0; a < 3; ++a)
+            EXPECT_NEAR(m->bounds().size()[a], c.size[a], 0.02f) << Mesh::PrimitiveName(c.type);
+    }
+    EXPECT_EQ(Mesh::ParsePrimitive("capsule"), PrimitiveType::Capsule);
+    EXPECT_FALSE(Mesh::ParsePrimitive("teapot"));
+
+    // Two cubes, one moved and one mirrored: kept apart as sub-mesh per piece.
+    const Matrix4 moved = glm::translate(Matrix4(1.0f), Vector3(3, 0, 0));
+    const Matrix4 mirrored = glm::scale(Matrix4(1.0f), Vector3(-1, 1, 1));
+    auto cube = Mesh::Primitive(PrimitiveType::Cube);
+    auto both = Mesh::Combine({{cube, 0, moved}, {cube, 0, mirrored}, {nullptr, 0, moved}}, false);
+    EXPECT_TRUE(h.log().Contains(LogLevel::Error, "piece 2"));
+    EXPECT_EQ(both->subMeshCount(), 2);
+    EXPECT_EQ(both->vertices().size(), 2 * cube->vertices().size());
+    EXPECT_NEAR(both->bounds().max().x, 3.5f, 1e-5f);
+    const auto& v = both->vertices();
+    const auto& idx = both->indices();
+    for (size_t i = 0; i < idx.size(); i += 3) {
+        const Vector3 face = glm::cross(v[idx[i + 1]] - v[idx[i]], v[idx[i + 2]] - v[idx[i]]);
+        EXPECT_GE(glm::dot(face, both->normals()[idx[i]]), 0.0f);
+    }
+    EXPECT_EQ(Mesh::Combine({{cube, 0, moved}, {cube, 0, mirrored}}, true)->subMeshCount(), 1);
 }
 
 }  // namespace

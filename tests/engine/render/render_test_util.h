@@ -4,8 +4,8 @@
 #include <ostream>
 
 #include "engine/core/game_object.h"
+#include "engine/render/bitmap.h"
 #include "engine/render/camera.h"
-#include "engine/render/image.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/renderer.h"

@@ -12,7 +12,7 @@ using rendertest::AddShape;
 
 namespace {
 
-int DifferentPixels(const Image& a, const Image& b) {
+int DifferentPixels(const Bitmap& a, const Bitmap& b) {
     int n = 0;
     for (size_t i = 0; i < a.rgba.size(); i += 4)
         if (std::abs(a.rgba[i] - b.rgba[i]) + std::abs(a.rgba[i + 1] - b.rgba[i + 1]) +
@@ -47,12 +47,12 @@ TEST(StaticBatch, MergesStaticSceneryAndFollowsChanges) {
     // One mirrored piece: its faces must still face out once merged.
     scenery[5]->transform()->SetLocalScale({-0.8f, 0.8f, 0.8f});
     auto* rs = RenderSystem::Current();
-    const Image loose = rs->RenderNow();
+    const Bitmap loose = rs->RenderNow();
     const int looseCalls = rs->lastFrameStats().drawCalls;
 
     for (auto* r : scenery)
         r->isStatic = true;
-    const Image merged = rs->RenderNow();
+    const Bitmap merged = rs->RenderNow();
     const FrameStats& stats = rs->lastFrameStats();
     EXPECT_EQ(stats.staticBatches, 2);  // one per material in one ground cell
     EXPECT_LT(stats.drawCalls, looseCalls);
@@ -60,7 +60,7 @@ TEST(StaticBatch, MergesStaticSceneryAndFollowsChanges) {
 
     // Moving or removing a static piece shows at the next frame.
     scenery[0]->transform()->SetPosition({0, 4, 3});
-    Image moved = rs->RenderNow();
+    Bitmap moved = rs->RenderNow();
     EXPECT_GT(DifferentPixels(merged, moved), 10);
     scenery[0]->isStatic = false;
     scenery[0]->transform()->SetPosition({1.0f, 0.5f, 0.0f});

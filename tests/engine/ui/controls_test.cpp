@@ -5,7 +5,7 @@
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/toggle.h"
-#include "tests/engine/ui/ui_fixture.h"
+#include "tests/common/ui_fixture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "engine/ui/mask.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/ui_system.h"
-#include "tests/engine/ui/ui_fixture.h"
+#include "tests/common/ui_fixture.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "engine/core/input.h"
 #include "engine/ui/layout_group.h"
 #include "engine/ui/ui_system.h"
-#include "tests/engine/ui/ui_fixture.h"
+#include "tests/common/ui_fixture.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/time.h"
+#include "engine/render/camera.h"
 #include "engine/testing/harness.h"
 #include "engine/vcam/camera_brain.h"
 #include "engine/vcam/virtual_camera.h"
@@ -151,6 +152,22 @@ TEST_F(Brain, WithNothingLiveTheCameraHoldsItsPose) {
     h.StepFrames(5);
     EXPECT_EQ(brain->liveCamera(), nullptr);
     ExpectNear(At(), {3, 0, 0});
+}
+
+TEST(BrainOnRenderCamera, FillsTheCamerasLensAndNotAVirtualOne) {
+    engine::testing::Harness h;
+    h.NewScene();
+    auto* g = GameObject::Create("MainCamera");
+    auto* camera = g->AddComponent<engine::Camera>();
+    auto* stray = g->AddComponent<VirtualCamera>();
+    stray->priority = -1;
+    stray->fieldOfView = 70;
+    g->AddComponent<CameraBrain>();
+    auto* shot = GameObject::Create("CM_Shot")->AddComponent<VirtualCamera>();
+    shot->fieldOfView = 25;
+    h.StepFrames(1);
+    EXPECT_FLOAT_EQ(camera->fieldOfView, 25);
+    EXPECT_FLOAT_EQ(stray->fieldOfView, 70);
 }
 
 TEST(CameraBlend, EasesKeepTheirEndsAndShape) {

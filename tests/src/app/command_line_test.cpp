@@ -13,7 +13,7 @@ TEST(CommandLine, ReadsEveryFlagInBothForms) {
     const auto line =
         Parse({"--headless", "--frames", "600", "--seconds=2.5", "--seed", "42", "--size",
                "720x1280", "--data-dir=/tmp/x", "--lang", "chinese", "--scene", "Main",
-               "--play-sound", "victory", "--audio-out=/tmp/v.wav"});
+               "--play-sound", "victory", "--audio-out=/tmp/v.wav", "--screenshot", "/tmp/s.png"});
     EXPECT_TRUE(line.error.empty()) << line.error;
     EXPECT_TRUE(line.headless);
     EXPECT_EQ(line.frames, 600);
@@ -29,6 +29,14 @@ TEST(CommandLine, ReadsEveryFlagInBothForms) {
     EXPECT_TRUE(Parse({"--reset-progress", "--data-dir", "/tmp/y"}).resetProgress);
     EXPECT_EQ(line.playSound, "victory");
     EXPECT_EQ(line.audioOut, "/tmp/v.wav");
+    EXPECT_EQ(line.screenshot, "/tmp/s.png");
+    EXPECT_FALSE(line.phone);
+    EXPECT_FALSE(line.bridge);
+    const auto phone = Parse({"--platform=phone", "--bridge", "/tmp/peer.sock"});
+    EXPECT_TRUE(phone.error.empty()) << phone.error;
+    EXPECT_TRUE(phone.phone);
+    EXPECT_EQ(phone.bridge, "/tmp/peer.sock");
+    EXPECT_FALSE(Parse({"--platform", "desktop"}).phone);
 }
 
 TEST(CommandLine, BadValuesAreNamed) {
@@ -36,12 +44,22 @@ TEST(CommandLine, BadValuesAreNamed) {
         std::vector<std::string> args;
         const char* mentions;
     } cases[] = {
-        {{"--frames", "abc"}, "--frames"},   {{"--frames", "-3"}, "--frames"},
-        {{"--frames"}, "needs a value"},     {{"--seconds", "0"}, "--seconds"},
-        {{"--size", "100"}, "--size"},       {{"--size", "10x10"}, "--size"},
-        {{"--seed", "x1"}, "--seed"},        {{"--lang", "klingon"}, "klingon"},
-        {{"--dump-table="}, "--dump-table"}, {{"--whatever"}, "unknown option \"--whatever\""},
-        {{"--play-sound="}, "--play-sound"}, {{"--audio-out", ""}, "--audio-out"},
+        {{"--frames", "abc"}, "--frames"},
+        {{"--frames", "-3"}, "--frames"},
+        {{"--frames"}, "needs a value"},
+        {{"--seconds", "0"}, "--seconds"},
+        {{"--size", "100"}, "--size"},
+        {{"--size", "10x10"}, "--size"},
+        {{"--seed", "x1"}, "--seed"},
+        {{"--lang", "klingon"}, "klingon"},
+        {{"--dump-table="}, "--dump-table"},
+        {{"--whatever"}, "unknown option \"--whatever\""},
+        {{"--play-sound="}, "--play-sound"},
+        {{"--audio-out", ""}, "--audio-out"},
+        {{"--screenshot="}, "--screenshot"},
+        {{"--platform=ios"}, "--platform must be phone or desktop"},
+        {{"--platform=phone", "--bridge="}, "--bridge needs a socket path"},
+        {{"--bridge=/tmp/p.sock"}, "--bridge needs --platform=phone"},
     };
     for (const auto& c : cases) {
         const auto line = Parse(c.args);

@@ -8,8 +8,12 @@
 #include "engine/core/application.h"
 #include "engine/core/remote_settings.h"
 #include "engine/crypto/digest.h"
+#include "engine/gifplay/gif_play.h"
 #include "engine/testing/harness.h"
+#include "engine/ui/button.h"
+#include "engine/ui/text.h"
 #include "src/moregame/orlo_more_game_view.h"
+#include "tests/common/gif_writer.h"
 #include "tests/common/test_http_server.h"
 
 using game::MoreGameState;
@@ -22,9 +26,7 @@ const std::string kManifestPath = "/moregame/editor/com.orlosoft.moregame/morega
 class MoreGame : public ::testing::Test {
   protected:
     MoreGame() {
-        engine::testing::HarnessOptions o;
-        o.assetsRoot = RAILSHOT_TEST_DATA "/moregame";
-        h = std::make_unique<engine::testing::Harness>(o);
+        h = std::make_unique<engine::testing::Harness>();
         h->NewScene();
         engine::RemoteSettings::SetForTesting(R"({"MoreGameHost": ")" + server.Url("/moregame/") +
                                               R"("})");
@@ -52,18 +54,33 @@ class MoreGame : public ::testing::Test {
     std::unique_ptr<engine::testing::Harness> h;
 };
 
+// A valid two-frame picture whose colours tell files apart.
+std::string TinyGif(uint8_t red) {
+    engine::test::GifWriterImage gif;
+    gif.width = gif.height = 4;
+    gif.palette = {{red, 0, 0}, {0, 0, 255}};
+    gif.loopCount = 0;
+    for (uint8_t i = 0; i < 2; ++i) {
+        auto f = engine::test::SolidFrame(0, 0, 4, 4, i);
+        f.delayCs = 10;
+        gif.frames.push_back(f);
+    }
+    return engine::test::WriteGif(gif);
+}
+
 std::string Md5Of(const std::string& s) {
     return engine::crypto::Md5Hex(
         engine::crypto::ByteView(reinterpret_cast<const uint8_t*>(s.data()), s.size()));
 }
 
 TEST_F(MoreGame, CachedFileWithMatchingDigestIsReusedOthersAreDownloaded) {
+    const std::string gifA = TinyGif(10), gifB = TinyGif(20);
     std::filesystem::create_directories(Cache(""));
-    std::ofstream(Cache("a.gif"), std::ios::binary) << "GIF-A";
+    std::ofstream(Cache("a.gif"), std::ios::binary) << gifA;
     std::ofstream(Cache("b.gif"), std::ios::binary) << "stale";
-    server.Route("/gif/a.gif", {200, "GIF-A"});
-    server.Route("/gif/b.gif", {200, "GIF-B"});
-    Manifest(Entry("a", "a.gif", Md5Of("GIF-A"), 1) + "," + Entry("b", "b.gif", Md5Of("GIF-B"), 1));
+    server.Route("/gif/a.gif", {200, gifA});
+    server.Route("/gif/b.gif", {200, gifB});
+    Manifest(Entry("a", "a.gif", Md5Of(gifA), 1) + "," + Entry("b", "b.gif", Md5Of(gifB), 1));
     OrloMoreGame* s = OrloMoreGame::Instance();
     EXPECT_EQ(s->gameObject()->name(), "__orlo_moregame__");
     EXPECT_TRUE(s->gameObject()->dontDestroyOnLoad());
@@ -73,13 +90,13 @@ TEST_F(MoreGame, CachedFileWithMatchingDigestIsReusedOthersAreDownloaded) {
     EXPECT_EQ(server.Hits("/gif/a.gif"), 0);
     EXPECT_EQ(server.Hits("/gif/b.gif"), 1);
     std::ifstream in(Cache("b.gif"), std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "GIF-B");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), gifB);
     EXPECT_TRUE(s->CanShow());
 }
 
 TEST_F(MoreGame, WeightedPickAndOneViewAtATime) {
-    server.Route("/gif/a.gif", {200, "A"});
-    server.Route("/gif/b.gif", {200, "B"});
+    server.Route("/gif/a.gif", {200, TinyGif(1)});
+    server.Route("/gif/b.gif", {200, TinyGif(2)});
     Manifest(Entry("light", "a.gif", "", 1) + "," + Entry("heavy", "b.gif", "", 3));
     OrloMoreGame* s = OrloMoreGame::Instance();
     s->Fetch();
@@ -99,8 +116,8 @@ TEST_F(MoreGame, WeightedPickAndOneViewAtATime) {
 }
 
 TEST_F(MoreGame, HugePrioritiesFromTheServerStillPickACompletedEntry) {
-    server.Route("/gif/a.gif", {200, "A"});
-    server.Route("/gif/b.gif", {200, "B"});
+    server.Route("/gif/a.gif", {200, TinyGif(1)});
+    server.Route("/gif/b.gif", {200, TinyGif(2)});
     Manifest(Entry("a", "a.gif", "", 2147483647) + "," + Entry("b", "b.gif", "", 2147483647));
     OrloMoreGame* s = OrloMoreGame::Instance();
     s->Fetch();
@@ -111,7 +128,7 @@ TEST_F(MoreGame, HugePrioritiesFromTheServerStillPickACompletedEntry) {
 }
 
 TEST_F(MoreGame, DisabledManifestDownloadsAndShowsNothing) {
-    server.Route("/gif/a.gif", {200, "A"});
+    server.Route("/gif/a.gif", {200, TinyGif(1)});
     Manifest(Entry("a", "a.gif", "", 1), false);
     OrloMoreGame* s = OrloMoreGame::Instance();
     s->Fetch();
@@ -131,7 +148,7 @@ TEST_F(MoreGame, FailuresRetryWithADoublingDelayAndUnsafeNamesAreSkipped) {
     const int firstHits = server.Hits(kManifestPath);
     h->StepSeconds(7.0f);
     EXPECT_EQ(server.Hits(kManifestPath), firstHits);
-    server.Route("/gif/ok.gif", {200, "OK"});
+    server.Route("/gif/ok.gif", {200, TinyGif(3)});
     Manifest(Entry("evil", "../../escape.gif", "", 1) + "," + Entry("ok", "ok.gif", "", 1));
     h->StepSeconds(1.5f);  // the 8 s retry is due
     ASSERT_TRUE(Settle(s));
@@ -141,6 +158,37 @@ TEST_F(MoreGame, FailuresRetryWithADoublingDelayAndUnsafeNamesAreSkipped) {
     auto* view = s->Show(nullptr);
     ASSERT_TRUE(view);
     EXPECT_EQ(view->mMoregameName, "ok");
+}
+
+TEST_F(MoreGame, TheViewPlaysTheCachedGifFillsItsTextsAndOpensTheStorePage) {
+    server.Route("/gif/g.gif", {200, TinyGif(255)});
+    server.Route(
+        kManifestPath,
+        {200, R"({"info": [{"name": "Tanks", "title": "Roll out", "buttonText": "PLAY", "gif": ")" +
+                  server.Url("/gif/g.gif") +
+                  R"(", "gifFileName": "g.gif", "url": "https://store.example/tanks"}]})"});
+    OrloMoreGame* s = OrloMoreGame::Instance();
+    s->Fetch();
+    ASSERT_TRUE(Settle(s));
+    auto* view = s->Show(nullptr);
+    ASSERT_TRUE(view);
+    auto text = [&](const char* name) {
+        return view->transform()->FindDeep(name)->gameObject()->GetComponent<engine::Text>()->text;
+    };
+    EXPECT_EQ(text("Name"), "Tanks");
+    EXPECT_EQ(text("Title"), "Roll out");
+    EXPECT_EQ(text("PlayText"), "PLAY");
+    auto* player =
+        view->transform()->Find("GifPlay")->gameObject()->GetComponent<engine::GifPlay>();
+    ASSERT_TRUE(player && player->loaded());
+    EXPECT_TRUE(player->isPlaying());
+    EXPECT_EQ(player->frameCount(), 2);
+    h->StepSeconds(0.15f);
+    EXPECT_EQ(player->currentFrame(), 1);
+
+    view->transform()->Find("Play")->gameObject()->GetComponent<engine::Button>()->onClick();
+    EXPECT_EQ(engine::Application::lastOpenedURL(), "https://store.example/tanks");
+    EXPECT_TRUE(h->log().Contains("ClickMoreGame"));
 }
 
 }  // namespace

@@ -64,3 +64,10 @@ TEST(NotificationSchedule, EachReminderTakesOneAlternativeOfItsMessage) {
     for (int i = 4; i < 7; ++i)
         EXPECT_EQ(list[static_cast<size_t>(i)].text, "b");
 }
+
+TEST(SplitVariants, SplitsOnTheTripleBar) {
+    EXPECT_EQ(game::SplitVariants("a|||b|||c"), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(game::SplitVariants("single"), (std::vector<std::string>{"single"}));
+    EXPECT_EQ(game::SplitVariants(""), (std::vector<std::string>{""}));
+    EXPECT_EQ(game::SplitVariants("a||b"), (std::vector<std::string>{"a||b"}));
+}

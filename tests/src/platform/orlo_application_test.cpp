@@ -8,8 +8,11 @@
 #include "engine/core/routine.h"
 #include "engine/core/time.h"
 #include "engine/core/wall_clock.h"
-#include "src/platform/desktop_analytics_log.h"
+#include "src/platform/analytics_manager.h"
+#include "src/platform/desktop_analytics.h"
 #include "src/platform/orlo_application_platform.h"
+#include "src/shooting/sk_tools.h"
+#include "src/ui/ui_feedback.h"
 #include "tests/src/platform/platform_fixture.h"
 
 using engine::BridgeValue;
@@ -235,12 +238,13 @@ TEST_F(PhonePlatform, RemoteSettingsAreReadAtCreation) {
 }
 
 TEST_F(PhonePlatform, AnalyticsReachTheBridgeFlattenedOrNull) {
-    app->AnalyticsCustom("chapter_start",
-                         game::AnalyticsParams{{"chapter", 3}, {"from", "losepanel"}});
-    app->AnalyticsCustom("one", "key", 5);
+    const game::AnalyticsParams params{{"chapter", 3}, {"from", "losepanel"}};
+    const game::AnalyticsParams empty;
+    app->AnalyticsCustom("chapter_start", &params);
+    app->AnalyticsCustom("one", "key", "5");
     app->AnalyticsCustom("bare");
-    app->AnalyticsCustom("empty", game::AnalyticsParams{});
-    app->AnalyticsCustomSingleParam("single", true);
+    app->AnalyticsCustom("empty", &empty);
+    app->AnalyticsCustomSingleParam("single", "True");
     const auto calls = bridge->CallsOf("AnalyticsCustom");
     ASSERT_EQ(calls.size(), 4u);
     EXPECT_EQ(calls[0].args, (engine::BridgeArgs{std::string("chapter_start"),
@@ -250,6 +254,21 @@ TEST_F(PhonePlatform, AnalyticsReachTheBridgeFlattenedOrNull) {
     EXPECT_EQ(calls[3].args, (engine::BridgeArgs{std::string("empty"), std::string("")}));
     EXPECT_EQ(bridge->CallsOf("AnalyticsCustomSingleParam")[0].args,
               (engine::BridgeArgs{std::string("single"), std::string("True")}));
+}
+
+TEST_F(PhonePlatform, TheAnalyticsFrontDoorSendsThroughThePlatformObject) {
+    game::AnalyticsManager::Send("LoginTimes", "Install", {{"data", "install"}, {"level_count", 3}},
+                                 true);
+    game::AnalyticsManager::Send("LoginTimes", "Install", {{"data", "install"}}, true);
+    game::AnalyticsManager::Send("rewardedVideo", game::AnalyticsParams{{"action", "finish"}},
+                                 false);
+    const auto calls = bridge->CallsOf("AnalyticsCustom");
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].args, (engine::BridgeArgs{std::string("LoginTimes_Install"),
+                                                 std::string("data,install,level_count,3")}));
+    EXPECT_EQ(calls[1].Text(), "rewardedVideo_");
+    engine::DestroyImmediate(app->gameObject());
+    EXPECT_NE(dynamic_cast<game::DesktopAnalytics*>(&game::AnalyticsPlatform::Current()), nullptr);
 }
 
 TEST_F(PhonePlatform, DeviceCallsUseTheBridgeKinds) {
@@ -283,6 +302,19 @@ TEST_F(PhonePlatform, VibrationIsSentOnlyWhileSwitchedOn) {
     const auto calls = bridge->CallsOf("TapticImpact");
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].args, (engine::BridgeArgs{int32_t{2}}));
+}
+
+TEST_F(PhonePlatform, GameAndWidgetVibrationsReachTheBridgeThrottled) {
+    engine::WallClock::Set(engine::WallClock::SecondsOf(2024, 5, 10, 12, 0));
+    game::UIFeedback::Taptic(game::TapticImpactType::Medium);
+    game::UIFeedback::Taptic(game::TapticImpactType::Heavy);  // inside the cool-down
+    engine::WallClock::Advance(1);
+    game::SKTools::TapticImpact(OrloApplication::TapticImpactType::Heavy);
+    engine::WallClock::UseRealClock();
+    const auto calls = bridge->CallsOf("TapticImpact");
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].args, (engine::BridgeArgs{int32_t{1}}));
+    EXPECT_EQ(calls[1].args, (engine::BridgeArgs{int32_t{2}}));
 }
 
 TEST_F(PhonePlatform, TheChannelIsParsedIgnoringCase) {
@@ -401,14 +433,14 @@ TEST_F(DesktopPlatform, AdsFinishAtOnceAndNothingReachesTheBridge) {
 }
 
 TEST_F(DesktopPlatform, AnalyticsGoToTheConsoleAndTheDailyLogFile) {
-    app->AnalyticsCustom("LoginTimes_OpenGame",
-                         game::AnalyticsParams{{"data", "OpenGame"}, {"level_count", 3}});
-    app->AnalyticsCustom("kv", "k", 2);
+    const game::AnalyticsParams params{{"data", "OpenGame"}, {"level_count", 3}};
+    app->AnalyticsCustom("LoginTimes_OpenGame", &params);
+    app->AnalyticsCustom("kv", "k", "2");
     app->AnalyticsCustom("bare");
-    app->AnalyticsCustom("nomap", std::nullopt);
+    app->AnalyticsCustom("nomap", nullptr);
     EXPECT_TRUE(h.log().Contains("通用统计:LoginTimes_OpenGame : data:OpenGame level_count:3 "));
     EXPECT_TRUE(h.log().Contains("通用统计:kv key:k value:2"));
-    const std::string file = game::DesktopAnalyticsLog::FilePath();
+    const std::string file = game::DesktopAnalytics::TodayFile();
     EXPECT_EQ(std::filesystem::path(file).parent_path(), h.dataDir() / "log");
     std::ifstream in(file);
     std::vector<std::string> lines;

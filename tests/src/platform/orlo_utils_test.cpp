@@ -8,14 +8,14 @@
 #include "engine/core/time.h"
 #include "engine/store/preferences.h"
 #include "engine/testing/harness.h"
+#include "engine/ui/text.h"
 #include "src/config/config_manager.h"
 #include "src/platform/orlo_utils.h"
 #include "src/platform/resource_manager.h"
-#include "tests/src/platform/text_label.h"
 
 using engine::GameObject;
 using game::OrloUtils;
-using platformtest::TextLabel;
+using TextLabel = engine::Text;
 
 namespace {
 
@@ -68,10 +68,10 @@ TEST_F(OrloUtilsTest, InstantiateDumpFillsTheTextsOfAtNamedObjectsInactiveOnesTo
         if (f.path().extension() == ".txt")
             std::filesystem::copy_file(f.path(), root / f.path().filename());
     std::ofstream(root / "UI/Prefabs/Sample.json") << R"({"name": "Sample", "children": [
-        {"name": "@adsunload", "active": false, "components": [{"type": "TextLabel", "text": "old"}]},
-        {"name": "plain", "components": [{"type": "TextLabel", "text": "kept"}]},
-        {"name": "box", "children": [{"name": "@adsfail", "components": [{"type": "TextLabel"}]},
-                                     {"name": "@no_such_key", "components": [{"type": "TextLabel", "text": "kept"}]}]}
+        {"name": "@adsunload", "active": false, "components": [{"type": "Text", "text": "old"}]},
+        {"name": "plain", "components": [{"type": "Text", "text": "kept"}]},
+        {"name": "box", "children": [{"name": "@adsfail", "components": [{"type": "Text"}]},
+                                     {"name": "@no_such_key", "components": [{"type": "Text", "text": "kept"}]}]}
     ]})";
     engine::Resources::SetRoot(root);
     game::ConfigManager::Reset();

@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/game_object.h"
+#include "engine/render/render_system.h"
+#include "engine/render/texture.h"
+#include "engine/testing/harness.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
+#include "engine/ui/mask.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "tests/engine/render/render_test_util.h"
+
+using namespace engine;
+using rendertest::Near;
+
+namespace {
+
+// A canvas scaled from 1080 x 1920 onto a 270 x 480 screen: one UI unit is a quarter pixel.
+GameObject* MakeCanvas(int order) {
+    GameObject* g = GameObject::Create("Canvas");
+    g->transform()->EnsureRect();
+    g->AddComponent<Canvas>()->sortingOrder = order;
+    g->AddComponent<CanvasScaler>();
+    return g;
+}
+
+GameObject* MakeRect(Transform* parent, Vector2 pos, Vector2 size) {
+    GameObject* g = GameObject::Create("r", parent);
+    RectData& r = g->transform()->EnsureRect();
+    r.sizeDelta = size;
+    r.anchoredPosition = pos;
+    RectTransformUtil::Sync(g->transform());
+    return g;
+}
+
+int Count(const engine::Bitmap& img, const Rect& r, Color c) {
+    int n = 0;
+    for (int y = int(r.y); y < int(r.yMax()); ++y)
+        for (int x = int(r.x); x < int(r.xMax()); ++x)
+            n += Near(img.PixelAt(x, y), c, 24);
+    return n;
+}
+
+TEST(CanvasPainter, DrawsCanvasesInOrderWithMasksGroupsFillsAndTexts) {
+    engine::testing::HarnessOptions o;
+    o.screenWidth = 270;
+    o.screenHeight = 480;
+    engine::testing::Harness h(o);
+    h.NewScene();
+    rendertest::AddCamera();
+    // Back canvas: a blue panel (400 x 400 units = 100 x 100 px at the centre).
+    GameObject* back = MakeCanvas(0);
+    auto* panel = MakeRect(back->transform(), {0, 0}, {400, 400})->AddComponent<engine::Image>();
+    panel->color = Color(0, 0, 1);
+    // Front canvas drawn later: a half-transparent white square over the panel's
+    // left part, and a text.
+    GameObject* front = MakeCanvas(3);
+    auto* veil = MakeRect(front->transform(), {-100, 0}, {200, 400})->AddComponent<engine::Image>();
+    veil->color = Color(1, 1, 1);
+    veil->gameObject()->AddComponent<CanvasGroup>()->alpha = 0.5f;
+    auto* label = MakeRect(front->transform(), {0, 600}, {1000, 200})->AddComponent<Text>();
+    label->text = "Chapter 3 第三章";
+    label->fontSize = 80;  // 20 px on screen
+    label->color = Color(1, 1, 0);
+    // A masked strip: only the part inside its parent's rectangle shows.
+    auto* mask = MakeRect(front->transform(), {0, -600}, {200, 200});
+    mask->AddComponent<RectMask2D>();
+    auto* wide = MakeRect(mask->transform(), {0, 0}, {800, 100})->AddComponent<engine::Image>();
+    wide->color = Color(0, 1, 0);
+    // A bar filled halfway from the left.
+    auto* bar = MakeRect(back->transform(), {0, -300}, {400, 40})->AddComponent<engine::Image>();
+    bar->color = Color(1, 0, 0);
+    bar->type = engine::Image::Type::Filled;
+    bar->fillMethod = engine::Image::FillMethod::Horizontal;
+    bar->fillAmount = 0.5f;
+    h.StepFrames(1);
+    const engine::Bitmap img = RenderSystem::Current()->RenderNow();
+    EXPECT_TRUE(Near(img.PixelAt(160, 240), Color(0, 0, 1)));           // panel only
+    EXPECT_TRUE(Near(img.PixelAt(110, 240), Color(0.5f, 0.5f, 1.0f)));  // veil over the panel
+    EXPECT_GT(Count(img, Rect(0, 370, 270, 40), Color(1, 1, 0)), 60);   // the text's glyphs
+    EXPECT_TRUE(Near(img.PixelAt(135, 90), Color(0, 1, 0)));            // inside the mask
+    EXPECT_TRUE(Near(img.PixelAt(200, 90), Color::Black()));            // clipped
+    EXPECT_TRUE(Near(img.PixelAt(100, 165), Color(1, 0, 0)));           // filled half
+    EXPECT_TRUE(Near(img.PixelAt(170, 165), Color::Black()));
+    EXPECT_EQ(h.log().Count(LogLevel::Error), 0);
+}
+
+}  // namespace

@@ -1,0 +1,85 @@
+// Drives the UI gallery scene the way a player would and takes an offscreen picture.
+#include <gtest/gtest.h>
+
+#include "engine/render/render_system.h"
+#include "engine/testing/harness.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/toggle.h"
+#include "src/ui/ui_gallery.h"
+
+namespace {
+
+using namespace engine;
+using game::GalleryPanel;
+using game::UIGallery;
+
+Vector2 Centre(engine::testing::Harness& h, const std::string& path) {
+    GameObject* g = h.Find(path);
+    EXPECT_NE(g, nullptr) << path;
+    return g ? RectTransformUtil::ScreenRect(g->transform()).center() : Vector2(0.0f);
+}
+
+TEST(UIGallery, TouchesOpenAndCloseEveryPanelTypeAndDriveTheWidgets) {
+    engine::testing::Harness h;
+    ASSERT_NE(h.LoadScene("UIGallery"), nullptr);
+    h.StepFrames(2);
+    EXPECT_EQ(h.log().Count(LogLevel::Error), 0);
+    auto* gallery = FindObjectOfType<UIGallery>();
+    ASSERT_NE(gallery, nullptr);
+
+    // Every open type, each closed with the next close type.
+    for (int i = 0; i < 6; ++i) {
+        h.Tap(Centre(h, "Gallery/Buttons/Open"));
+        ASSERT_TRUE(gallery->mPanel) << i;
+        Ref<GameObject> panel(gallery->mPanel->gameObject());
+        h.StepSeconds(0.6f);
+        EXPECT_EQ(gallery->mPanel->starts, 1);
+        EXPECT_NEAR(panel->transform()->localPosition().y, 0.0f, 0.5f) << i;
+        EXPECT_NEAR(panel->transform()->localScale().x, 1.0f, 0.01f) << i;
+        h.Tap(Centre(h, "Gallery/Buttons/Close"));
+        h.StepSeconds(0.6f);
+        EXPECT_FALSE(panel) << i;
+    }
+    EXPECT_EQ(gallery->i_Opened, 6);
+    EXPECT_EQ(gallery->i_Closed, 6);
+
+    // The toggle row is exclusive.
+    h.Tap(Centre(h, "Gallery/Toggles/T2"));
+    EXPECT_TRUE(h.Find("Gallery/Toggles/T2")->GetComponent<Toggle>()->isOn());
+    EXPECT_FALSE(h.Find("Gallery/Toggles/T0")->GetComponent<Toggle>()->isOn());
+    EXPECT_FALSE(h.Find("Gallery/Toggles/T0/Check")->activeSelf());
+
+    // The slider follows a drag to its right end.
+    const UIRect bar = RectTransformUtil::ScreenRect(h.Find("Gallery/Slider")->transform());
+    h.Drag({bar.x + 20, bar.center().y}, {bar.xMax() + 30, bar.center().y}, 6);
+    EXPECT_FLOAT_EQ(h.Find("Gallery/Slider")->GetComponent<Slider>()->value(), 1.0f);
+
+    // Dragging the list up shows later rows on recycled views.
+    auto* list = gallery->sList.Get();
+    const Vector2 listCentre = Centre(h, "Gallery/List");
+    h.Drag(listCentre, listCentre + Vector2(0, 300), 10);
+    h.StepSeconds(1.0f);
+    int highest = 0;
+    for (const auto& m : list->mlis_ModelData)
+        highest = std::max(highest, m.dataIndex);
+    EXPECT_GE(highest, list->mModelCount);
+    EXPECT_EQ(h.log().Count(LogLevel::Error), 0);
+
+    // An offscreen picture with a panel open: the open button's orange shows.
+    h.Tap(Centre(h, "Gallery/Buttons/Open"));
+    h.StepSeconds(0.6f);
+    RenderSystem* rs = RenderSystem::Current();
+    ASSERT_NE(rs, nullptr);
+    const Bitmap shot = rs->RenderNow();
+    if (shot.empty()) GTEST_SKIP() << "no GL context for the picture";
+    EXPECT_EQ(shot.width, 540);
+    EXPECT_EQ(shot.height, 960);
+    shot.SavePng(std::filesystem::path(RAILSHOT_BINARY_DIR) / "ui_gallery.png");
+    const Vector2 b = Centre(h, "Gallery/Buttons/Open") + Vector2(70, 0);
+    const Color32 px = shot.PixelAt(static_cast<int>(b.x), static_cast<int>(b.y));
+    EXPECT_GT(px.r, 180);
+    EXPECT_GT(px.r, px.b + 80);
+}
+
+}  // namespace
