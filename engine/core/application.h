@@ -37,6 +37,8 @@ public:
     static void SetInternetReachability(NetworkReachability r);
     static std::string internetReachabilityName();
 
+    // Frames per second a windowed run is held to (headless runs ignore it); -1, the
+    // default, or 0 means 60.
     static int targetFrameRate();
     static void SetTargetFrameRate(int fps);
     static bool isFocused();

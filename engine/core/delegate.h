@@ -107,13 +107,13 @@ public:
         }
         auto keep = entries_;  // survives the delegate being reassigned by a listener
         ++keep->depth;
+        // Touches only the list: a listener may have destroyed this delegate.
         struct Guard {
             std::shared_ptr<List>& list;
-            const DelegateBase* self;
             ~Guard() {
-                if (--list->depth == 0) self->CompactList(*list);
+                if (--list->depth == 0) CompactList(*list);
             }
-        } guard{keep, this};
+        } guard{keep};
         const size_t n = keep->size();
         if constexpr (std::is_void_v<R>) {
             for (size_t i = 0; i < n; ++i) {
@@ -186,7 +186,7 @@ private:
     void Compact() {
         if (entries_) CompactList(*entries_);
     }
-    void CompactList(List& list) const {
+    static void CompactList(List& list) {
         if (list.depth > 0) return;
         std::erase_if(list, [](const std::shared_ptr<Entry>& e) { return !e->alive; });
     }

@@ -8,6 +8,7 @@
 
 #include <ctime>
 #include <filesystem>
+#include <optional>
 
 #include "engine/core/log.h"
 
@@ -361,52 +362,45 @@ void PreferenceStore::Erase(std::string_view key) {
     if (rc != SQLITE_DONE) HandleWriteError(rc, "delete", key);
 }
 
-void PreferenceStore::SetInt(std::string_view key, int32_t value) {
+void PreferenceStore::Set(std::string_view key, Value value) {
     std::lock_guard lock(mutex_);
     auto it = values_.find(key);
-    if (it != values_.end() && it->second == Value(value)) return;
+    if (it != values_.end() && it->second == value) return;  // unchanged: no write
     Write(key, value);
+}
+
+void PreferenceStore::SetInt(std::string_view key, int32_t value) {
+    Set(key, value);
 }
 
 void PreferenceStore::SetFloat(std::string_view key, float value) {
-    std::lock_guard lock(mutex_);
-    auto it = values_.find(key);
-    if (it != values_.end() && it->second == Value(value)) return;
-    Write(key, value);
+    Set(key, value);
 }
 
 void PreferenceStore::SetString(std::string_view key, std::string_view value) {
+    Set(key, std::string(value));
+}
+
+template <class T>
+std::optional<T> PreferenceStore::Get(std::string_view key) const {
     std::lock_guard lock(mutex_);
     auto it = values_.find(key);
-    if (it != values_.end()) {
-        const auto* s = std::get_if<std::string>(&it->second);
-        if (s && *s == value) return;
-    }
-    Write(key, std::string(value));
+    if (it == values_.end()) return std::nullopt;
+    const auto* v = std::get_if<T>(&it->second);
+    return v ? std::optional<T>(*v) : std::nullopt;
 }
 
 int32_t PreferenceStore::GetInt(std::string_view key, int32_t defaultValue) const {
-    std::lock_guard lock(mutex_);
-    auto it = values_.find(key);
-    if (it == values_.end()) return defaultValue;
-    const auto* v = std::get_if<int32_t>(&it->second);
-    return v ? *v : defaultValue;
+    return Get<int32_t>(key).value_or(defaultValue);
 }
 
 float PreferenceStore::GetFloat(std::string_view key, float defaultValue) const {
-    std::lock_guard lock(mutex_);
-    auto it = values_.find(key);
-    if (it == values_.end()) return defaultValue;
-    const auto* v = std::get_if<float>(&it->second);
-    return v ? *v : defaultValue;
+    return Get<float>(key).value_or(defaultValue);
 }
 
 std::string PreferenceStore::GetString(std::string_view key, std::string_view defaultValue) const {
-    std::lock_guard lock(mutex_);
-    auto it = values_.find(key);
-    if (it == values_.end()) return std::string(defaultValue);
-    const auto* v = std::get_if<std::string>(&it->second);
-    return v ? *v : std::string(defaultValue);
+    auto v = Get<std::string>(key);
+    return v ? std::move(*v) : std::string(defaultValue);
 }
 
 bool PreferenceStore::HasKey(std::string_view key) const {

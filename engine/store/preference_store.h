@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -68,6 +69,9 @@ class PreferenceStore {
     using Value = std::variant<int32_t, float, std::string>;
     struct Db;
 
+    void Set(std::string_view key, Value value);
+    template <class T>
+    std::optional<T> Get(std::string_view key) const;
     void Open();
     bool TryOpen(std::string& error, bool& busy);
     void Write(std::string_view key, const Value& value);

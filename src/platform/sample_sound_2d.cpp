@@ -41,6 +41,21 @@ bool KeyPlayable(const std::string& key) {
     return true;
 }
 
+// What the installed proxy says about a key; false (logged) when no proxy is installed.
+struct KeyAudio {
+    std::string clip;
+    bool isLoop = false;
+    float delay = 0, volume = 1;
+};
+bool Resolve(const std::string& key, KeyAudio& out) {
+    if (!SampleSound2D::OnKey2Audio) {
+        engine::Log::Error(kNoProxy);
+        return false;
+    }
+    SampleSound2D::OnKey2Audio(key, out.clip, out.isLoop, out.delay, out.volume);
+    return true;
+}
+
 int KeyId(const std::map<std::string, int>& keys, const std::string& key) {
     auto it = keys.find(key);
     return it == keys.end() ? 0 : it->second;
@@ -49,16 +64,9 @@ int KeyId(const std::map<std::string, int>& keys, const std::string& key) {
 }  // namespace
 
 void SampleSound2D::PlayEffect(const std::string& key) {
-    if (!KeyPlayable(key)) return;
-    if (!OnKey2Audio) {
-        engine::Log::Error(kNoProxy);
-        return;
-    }
-    std::string clip;
-    bool isLoop = false;
-    float delay = 0, volume = 1;
-    OnKey2Audio(key, clip, isLoop, delay, volume);
-    sSoundKeys[key] = Sound2D::PlayEffect(clip, isLoop, delay, volume);
+    KeyAudio a;
+    if (!KeyPlayable(key) || !Resolve(key, a)) return;
+    sSoundKeys[key] = Sound2D::PlayEffect(a.clip, a.isLoop, a.delay, a.volume);
 }
 
 void SampleSound2D::PlayEffect(const std::string& key, bool isLoop, float delay, float volume) {
@@ -78,15 +86,9 @@ void SampleSound2D::Play3DEffect(const engine::Vector3& pos, const std::string& 
         engine::Log::Error("确实音效配置表！");
         return;
     }
-    if (!OnKey2Audio) {
-        engine::Log::Error(kNoProxy);
-        return;
-    }
-    std::string clip;
-    bool isLoop = false;
-    float delay = 0, volume = 1;
-    OnKey2Audio(key, clip, isLoop, delay, volume);
-    s3DSoundKeys[key] = Sound3D::PlayEffect(pos, clip, minDistance, isLoop, delay, volume);
+    KeyAudio a;
+    if (!Resolve(key, a)) return;
+    s3DSoundKeys[key] = Sound3D::PlayEffect(pos, a.clip, minDistance, a.isLoop, a.delay, a.volume);
 }
 
 void SampleSound2D::Play3DEffect(const engine::Transform* transform, const std::string& key,
@@ -104,15 +106,9 @@ void SampleSound2D::PlayBackground(const std::string& key, float fadeInDuration)
         engine::Log::Error("确认音效配置表！key不存在{}", key);
         return;
     }
-    if (!OnKey2Audio) {
-        engine::Log::Error(kNoProxy);
-        return;
-    }
-    std::string clip;
-    bool isLoop = false;
-    float delay = 0, volume = 1;
-    OnKey2Audio(key, clip, isLoop, delay, volume);
-    Sound2D::PlayBackground(clip, volume, fadeInDuration);
+    KeyAudio a;
+    if (!Resolve(key, a)) return;
+    Sound2D::PlayBackground(a.clip, a.volume, fadeInDuration);
 }
 
 engine::AudioSource* SampleSound2D::GetBackground() {

@@ -21,13 +21,9 @@ void Sound2DKey2AudioProxy::OnKey2Audio(const std::string& key, std::string& cli
 }
 
 void Sound2DKey2AudioProxy::OnKey2AudioNoParam(const std::string& key, std::string& clipResName) {
-    const auto record = SoundTemplate::Tem(key);
-    if (!record) {
-        engine::Log::Error("SoundTemplate has no key \"{}\"", key);
-        clipResName.clear();
-        return;
-    }
-    clipResName = record->ClipPath;
+    bool isLoop = false;
+    float delay = 0, volume = 1;
+    OnKey2Audio(key, clipResName, isLoop, delay, volume);
 }
 
 void Sound2DKey2AudioProxy::Install() {

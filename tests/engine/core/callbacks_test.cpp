@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 
 #include "engine/core/callbacks.h"
 #include "engine/core/input.h"
@@ -56,6 +57,18 @@ TEST(Delegate, OrderIdentityRemovalAndChangesDuringInvocation) {
 
     ED_1Param_Return<int, int> twice = [](int v) { return v * 2; };
     EXPECT_EQ(twice(4), 8);
+
+    // A listener may destroy the delegate that is calling it (its owner went away).
+    auto owned = std::make_unique<ED_Void>();
+    int calls = 0;
+    owned->Add([&] {
+        ++calls;
+        owned.reset();
+    });
+    owned->Add([&] { ++calls; });
+    (*owned)();
+    EXPECT_EQ(calls, 2);
+    EXPECT_FALSE(owned);
 }
 
 class Manager : public engine::Singleton<Manager> {
