@@ -17,15 +17,17 @@ Rect ToRect(const UIRect& r) {
     return {r.x, r.y, r.width, r.height};
 }
 
-const Texture* TextureOf(const std::string& path) {
+const Texture* TextureOf(const std::string& path, bool atlas = false) {
     if (path.empty()) return nullptr;
     auto t = Resources::Load<Texture>(path);  // cached by the resources
+    // Atlas pages are drawn near their own size: mip levels would bleed neighbours in.
+    if (t && atlas) t->mipmaps = false;
     return t.get();
 }
 
 void PaintImage(UiPainter& p, const Image& img, const Rect& r, const Color& c, float scale) {
     const Sprite* s = img.sprite.get();
-    const Texture* tex = s ? TextureOf(s->texture) : nullptr;
+    const Texture* tex = s ? TextureOf(s->texture, true) : nullptr;
     Rect uv(0, 0, 1, 1);
     if (s && s->textureSize.x > 0 && s->textureSize.y > 0)
         uv = {s->rect.x / s->textureSize.x, s->rect.y / s->textureSize.y,
