@@ -4,6 +4,7 @@
 // angle). Without a sprite it is a plain rectangle of its colour.
 #include <memory>
 
+#include "engine/render/texture.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/sprite.h"
 
@@ -42,7 +43,7 @@ class RawImage : public Graphic {
   public:
     std::string texture;  // texture resource path
     // Set at run time (decoded pictures); drawn instead of `texture` when present.
-    std::shared_ptr<void> runtimeTexture;    // a std::shared_ptr<engine::Texture>
+    std::shared_ptr<Texture> runtimeTexture;
     Vector4 uvRect{0.0f, 0.0f, 1.0f, 1.0f};  // x, y, width, height
 
     void Visit(FieldVisitor& v) override;

@@ -4,6 +4,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/input.h"
+#include "engine/render/render_system.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
@@ -106,6 +107,11 @@ std::vector<RaycastResult> UISystem::Raycast(Vector2 p) const {
 }
 
 void UISystem::OnFrameStart() {
+    if (!painting_)
+        if (RenderSystem* r = RenderSystem::Current()) {
+            r->AddUiLayer(this);
+            painting_ = true;
+        }
     UpdateLayout();
     events_.Process();
 }
@@ -119,6 +125,9 @@ void UISystem::OnSceneUnloading(Scene&) {
 }
 
 void UISystem::OnShutdown() {
+    if (painting_)
+        if (RenderSystem* r = RenderSystem::Current()) r->RemoveUiLayer(this);
+    painting_ = false;
     layers_.clear();
     canvases_.clear();
     sequence_.clear();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/engine_system.h"
+#include "engine/render/ui_painter.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/ui_rect.h"
 
@@ -16,7 +17,7 @@ class Canvas;
 class Graphic;
 class Transform;
 
-class UISystem final : public EngineSystem {
+class UISystem final : public EngineSystem, public UiLayer {
   public:
     explicit UISystem(Engine& engine);
     ~UISystem() override;
@@ -55,6 +56,10 @@ class UISystem final : public EngineSystem {
     void OnSceneUnloading(Scene&) override;
     void OnShutdown() override;
 
+    // Painted by the render system after the cameras, canvases in sort order.
+    int uiSortOrder() const override { return 0; }
+    void PaintUi(UiPainter& painter) override;
+
   private:
     void LayoutTree(Transform* t, size_t layer, std::vector<Layer>& out, UIRect clip, bool clipped);
 
@@ -64,6 +69,7 @@ class UISystem final : public EngineSystem {
     std::vector<int> sequence_;
     int nextSequence_ = 0;
     std::vector<Layer> layers_;
+    bool painting_ = false;  // registered with the render system
 };
 
 }  // namespace engine

@@ -1,0 +1,101 @@
+// Drawing the canvases: every graphic of every layer, bottom layer first, each in
+// its screen rectangle (rotation is not drawn), clipped by its masks.
+#include "engine/core/resources.h"
+#include "engine/render/texture.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/mask.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
+
+namespace engine {
+
+namespace {
+
+Rect ToRect(const UIRect& r) {
+    return {r.x, r.y, r.width, r.height};
+}
+
+const Texture* TextureOf(const std::string& path, bool atlas = false) {
+    if (path.empty()) return nullptr;
+    auto t = Resources::Load<Texture>(path);  // cached by the resources
+    // Atlas pages are drawn near their own size: mip levels would bleed neighbours in.
+    if (t && atlas) t->mipmaps = false;
+    return t.get();
+}
+
+void PaintImage(UiPainter& p, const Image& img, const Rect& r, const Color& c, float scale) {
+    const Sprite* s = img.sprite.get();
+    const Texture* tex = s ? TextureOf(s->texture, true) : nullptr;
+    Rect uv(0, 0, 1, 1);
+    if (s && s->textureSize.x > 0 && s->textureSize.y > 0)
+        uv = {s->rect.x / s->textureSize.x, s->rect.y / s->textureSize.y,
+              s->rect.width / s->textureSize.x, s->rect.height / s->textureSize.y};
+    Rect box = r;
+    if (img.preserveAspect && s && s->rect.height > 0 && r.height > 0) {
+        const float aspect = s->rect.width / s->rect.height;
+        if (r.width / r.height > aspect) {
+            box.width = r.height * aspect;
+            box.x = r.x + (r.width - box.width) * 0.5f;
+        } else {
+            box.height = r.width / aspect;
+            box.y = r.y + (r.height - box.height) * 0.5f;
+        }
+    }
+    switch (img.type) {
+        case Image::Type::Sliced:
+            if (tex && s->sliced()) {
+                const float ppu = s->pixelsPerUnit > 0 ? 100.0f / s->pixelsPerUnit : 1.0f;
+                p.DrawSliced(box, *tex, s->border, c, uv, scale * ppu);
+                return;
+            }
+            break;
+        case Image::Type::Filled:
+            p.DrawFilled(box, tex, static_cast<FillMethod>(img.fillMethod), img.fillOrigin,
+                         img.fillAmount, img.fillClockwise, c, uv);
+            return;
+        default:
+            break;
+    }
+    p.DrawRect(box, c, tex, uv);
+}
+
+}  // namespace
+
+void UISystem::PaintUi(UiPainter& p) {
+    UpdateLayout();
+    for (const Layer& l : layers_) {
+        const float scale = Alive(l.canvas) ? l.canvas->scaleFactor() : 1.0f;
+        for (const DrawItem& it : l.items) {
+            Graphic* g = it.graphic;
+            if (!Alive(g) || !g->isActiveAndEnabled()) continue;
+            if (auto* m = g->GetComponent<Mask>(); m && m->enabled() && !m->showMaskGraphic)
+                continue;
+            const Color c = g->DrawColor();
+            if (c.a <= 0.0f) continue;
+            const Rect r = ToRect(RectTransformUtil::ScreenRect(g->transform()));
+            if (it.clipped) p.PushClip(ToRect(it.clip));
+            if (auto* img = dynamic_cast<Image*>(g)) {
+                PaintImage(p, *img, r, c, scale);
+            } else if (auto* raw = dynamic_cast<RawImage*>(g)) {
+                const Texture* tex =
+                    raw->runtimeTexture ? raw->runtimeTexture.get() : TextureOf(raw->texture);
+                const Vector4& uv = raw->uvRect;
+                p.DrawRect(r, c, tex, Rect(uv.x, uv.y, uv.z, uv.w));
+            } else if (auto* text = dynamic_cast<Text*>(g)) {
+                TextStyle style;
+                style.size = std::clamp(static_cast<int>(text->fontSize * scale + 0.5f), 4, 256);
+                style.color = c;
+                style.alignment = static_cast<TextAlign>(text->alignment);
+                style.lineSpacing = text->lineSpacing;
+                p.DrawText(text->text, style, r);
+            } else {
+                p.DrawRect(r, c);
+            }
+            if (it.clipped) p.PopClip();
+        }
+    }
+}
+
+}  // namespace engine
