@@ -2,15 +2,42 @@
 
 #include <algorithm>
 #include <exception>
+#include <unordered_map>
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 
 namespace engine {
 
+namespace {
+// Conditions between their WaitUntil and the co_await that takes them (main thread).
+std::unordered_map<unsigned, std::function<bool()>>& Parked() {
+    static std::unordered_map<unsigned, std::function<bool()>> parked;
+    return parked;
+}
+}  // namespace
+
+unsigned WaitUntil::Park(std::function<bool()> condition) {
+    static unsigned next = 0;
+    Parked().emplace(++next, std::move(condition));
+    return next;
+}
+
+std::function<bool()> WaitUntil::Take(unsigned ticket) {
+    auto it = Parked().find(ticket);
+    if (it == Parked().end()) return [] { return true; };
+    auto fn = std::move(it->second);
+    Parked().erase(it);
+    return fn;
+}
+
 namespace detail {
-float RoutineGameTime() { return Time::time(); }
-float RoutineRealTime() { return Time::unscaledTime(); }
+float RoutineGameTime() {
+    return Time::time();
+}
+float RoutineRealTime() {
+    return Time::unscaledTime();
+}
 }  // namespace detail
 
 void Routine::promise_type::unhandled_exception() {
@@ -58,7 +85,8 @@ void RoutineRunner::Stop(RoutineId id) {
 }
 
 void RoutineRunner::StopAll() {
-    for (auto& e : routines_) e.stopped = true;
+    for (auto& e : routines_)
+        e.stopped = true;
     if (!ticking_) routines_.clear();
 }
 

@@ -6,6 +6,12 @@
 //
 // A routine runs at once up to its first wait; the engine resumes it once per
 // frame when its wait is over. Routines belong to a behaviour and stop with it.
+//
+// GCC 12 destroys the temporaries of a co_await expression twice. The waits below are
+// trivially destructible, so they are safe; a WaitUntil condition that captures an
+// object with a destructor (a shared_ptr, a string) must be a named local:
+//   WaitUntil ready{[p] { return p->done; }};
+//   co_await ready;
 #include <coroutine>
 #include <functional>
 #include <memory>
@@ -27,12 +33,18 @@ struct WaitSeconds {  // game time (scaled)
 struct WaitRealSeconds {  // unscaled time
     float seconds = 0;
 };
+// Holds only a ticket for its condition: GCC 12 destroys a co_await operand twice, so
+// the operand must be trivially destructible (the condition itself waits in a table).
 struct WaitUntil {
-    std::function<bool()> condition;
+    template <class F>
+    WaitUntil(F condition) : ticket(Park(std::function<bool()>(std::move(condition)))) {}
+    static unsigned Park(std::function<bool()> condition);
+    static std::function<bool()> Take(unsigned ticket);
+    unsigned ticket;
 };
 
 class Routine {
-public:
+  public:
     struct promise_type;
     using Handle = std::coroutine_handle<promise_type>;
 
@@ -52,8 +64,10 @@ public:
         void return_void() {}
         void unhandled_exception();
 
+        // By reference: GCC 12 destroys a by-value prvalue argument of a co_await
+        // twice (a lambda's captures would be freed twice).
         template <class W>
-        auto await_transform(W w);
+        auto await_transform(W&& w);
     };
 
     Routine() = default;
@@ -74,7 +88,7 @@ public:
     // Resumes when the wait is over; answers true when the routine has finished.
     bool Tick(float gameTime, float realTime);
 
-private:
+  private:
     void Reset() {
         if (handle_) handle_.destroy();
         handle_ = {};
@@ -94,26 +108,27 @@ float RoutineRealTime();
 }  // namespace detail
 
 template <class W>
-auto Routine::promise_type::await_transform(W w) {
+auto Routine::promise_type::await_transform(W&& w) {
+    using T = std::decay_t<W>;
     Wait wait;
-    if constexpr (std::is_same_v<W, NextFrame>) {
+    if constexpr (std::is_same_v<T, NextFrame>) {
         wait.frames = 1;
-    } else if constexpr (std::is_same_v<W, WaitFrames>) {
+    } else if constexpr (std::is_same_v<T, WaitFrames>) {
         wait.frames = w.frames < 1 ? 1 : w.frames;
-    } else if constexpr (std::is_same_v<W, WaitSeconds>) {
+    } else if constexpr (std::is_same_v<T, WaitSeconds>) {
         wait.gameUntil = detail::RoutineGameTime() + w.seconds;
         wait.frames = 1;
-    } else if constexpr (std::is_same_v<W, WaitRealSeconds>) {
+    } else if constexpr (std::is_same_v<T, WaitRealSeconds>) {
         wait.realUntil = detail::RoutineRealTime() + w.seconds;
         wait.frames = 1;
-    } else if constexpr (std::is_same_v<W, WaitUntil>) {
-        wait.until = std::move(w.condition);
-    } else if constexpr (std::is_same_v<W, Routine>) {
+    } else if constexpr (std::is_same_v<T, WaitUntil>) {
+        wait.until = WaitUntil::Take(w.ticket);
+    } else if constexpr (std::is_same_v<T, Routine>) {
         wait.child = std::make_unique<Routine>(std::move(w));
         // The child starts at once, like the parent did.
         wait.child->Tick(detail::RoutineGameTime(), detail::RoutineRealTime());
     } else {
-        static_assert(sizeof(W) == 0, "unsupported wait");
+        static_assert(sizeof(T) == 0, "unsupported wait");
     }
     return detail::WaitAwaiter{std::move(wait)};
 }
@@ -121,7 +136,7 @@ auto Routine::promise_type::await_transform(W w) {
 using RoutineId = unsigned;
 
 class RoutineRunner {
-public:
+  public:
     explicit RoutineRunner(Behaviour* owner) : owner_(owner) {}
     RoutineId Start(Routine routine);
     void Stop(RoutineId id);
@@ -130,7 +145,7 @@ public:
     int Count() const { return static_cast<int>(routines_.size()); }
     void Tick(float gameTime, float realTime);
 
-private:
+  private:
     struct Entry {
         RoutineId id;
         std::unique_ptr<Routine> routine;

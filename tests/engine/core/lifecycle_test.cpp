@@ -194,6 +194,26 @@ TEST_F(Lifecycle, RoutinesWaitAndStopWithTheirOwner) {
     EXPECT_EQ(b->ticks, 6);
 }
 
+TEST_F(Lifecycle, AWaitConditionOwningSharedStateIsReleasedOnce) {
+    struct Waiter : engine::Behaviour {
+        int done = 0;
+        engine::Routine Run(std::shared_ptr<int> flag) {
+            engine::WaitUntil raised{[flag] { return *flag > 0; }};
+            co_await raised;
+            ++done;
+        }
+    };
+    auto* w = GameObject::Create("w")->AddComponent<Waiter>();
+    auto flag = std::make_shared<int>(0);
+    w->Routines().Start(w->Run(flag));
+    h.StepFrames(2);
+    EXPECT_EQ(w->done, 0);
+    *flag = 1;
+    h.StepFrames(1);
+    EXPECT_EQ(w->done, 1);
+    EXPECT_EQ(flag.use_count(), 1);  // the routine's copies are gone
+}
+
 }  // namespace
 
 namespace {
