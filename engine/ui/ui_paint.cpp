@@ -1,5 +1,8 @@
 // Drawing the canvases: every graphic of every layer, bottom layer first, each in
 // its screen rectangle (rotation is not drawn), clipped by its masks.
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/resources.h"
 #include "engine/render/texture.h"
 #include "engine/ui/canvas.h"
@@ -55,6 +58,24 @@ void PaintImage(UiPainter& p, const Image& img, const Rect& r, const Color& c, f
             p.DrawFilled(box, tex, static_cast<FillMethod>(img.fillMethod), img.fillOrigin,
                          img.fillAmount, img.fillClockwise, c, uv);
             return;
+        case Image::Type::Tiled:
+            if (tex && s->rect.width > 0 && s->rect.height > 0) {
+                const float ppu = s->pixelsPerUnit > 0 ? 100.0f / s->pixelsPerUnit : 1.0f;
+                const float tw = s->rect.width * scale * ppu, th = s->rect.height * scale * ppu;
+                // At most 64 x 64 tiles: a tiny sprite on a huge rectangle stays cheap.
+                const int nx = std::min(64, static_cast<int>(std::ceil(box.width / tw)));
+                const int ny = std::min(64, static_cast<int>(std::ceil(box.height / th)));
+                for (int j = 0; j < ny; ++j)
+                    for (int i = 0; i < nx; ++i) {
+                        // The last tile of a row or column is cut, not squeezed.
+                        const float w = std::min(tw, box.width - i * tw);
+                        const float h = std::min(th, box.height - j * th);
+                        p.DrawRect(Rect(box.x + i * tw, box.y + j * th, w, h), c, tex,
+                                   Rect(uv.x, uv.y, uv.width * w / tw, uv.height * h / th));
+                    }
+                return;
+            }
+            break;
         default:
             break;
     }

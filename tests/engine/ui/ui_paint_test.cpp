@@ -87,4 +87,35 @@ TEST(UiPaint, DrawsCanvasesInOrderWithMasksGroupsFillsAndTexts) {
     EXPECT_EQ(h.log().Count(LogLevel::Error), 0);
 }
 
+TEST(UiPaint, TiledImagesRepeatTheirSpriteAtItsOwnSize) {
+    engine::testing::HarnessOptions o;
+    o.screenWidth = 270;
+    o.screenHeight = 480;
+    engine::testing::Harness h(o);
+    h.NewScene();
+    rendertest::AddCamera();
+    GameObject* canvas = MakeCanvas(0);
+    // A 128 px picture at 100 px per unit on a 0.25 px-per-unit canvas: 32 px tiles,
+    // on a 100 x 100 px rectangle.
+    auto sprite = std::make_shared<Sprite>();
+    sprite->texture = "Showcase/Textures/crate";
+    sprite->textureSize = {128, 128};
+    sprite->rect = UIRect(0, 0, 128, 128);
+    auto* tiled = MakeRect(canvas->transform(), {0, 0}, {400, 400})->AddComponent<engine::Image>();
+    tiled->sprite = sprite;
+    tiled->type = engine::Image::Type::Tiled;
+    h.StepFrames(1);
+    const engine::Bitmap img = RenderSystem::Current()->RenderNow();
+    int same = 0, probes = 0;
+    for (int y = 200; y < 230; y += 3)
+        for (int x = 90; x < 120; x += 3) {
+            ++probes;
+            const Color32 a = img.PixelAt(x, y), b = img.PixelAt(x + 32, y);
+            same +=
+                std::abs(a.r - b.r) < 12 && std::abs(a.g - b.g) < 12 && std::abs(a.b - b.b) < 12;
+        }
+    EXPECT_GT(same, probes * 9 / 10);  // one tile to the right looks the same
+    EXPECT_EQ(h.log().Count(LogLevel::Error), 0);
+}
+
 }  // namespace
