@@ -79,6 +79,19 @@ void PaintImage(UiPainter& p, const Image& img, const Rect& r, const Color& c, f
         default:
             break;
     }
+    // A rotated element is drawn as its true quad (corners bottom-left, top-left,
+    // top-right, bottom-right); the rectangle paths above stay axis-aligned.
+    const auto k = RectTransformUtil::WorldCorners(img.transform());
+    if (!img.preserveAspect &&
+        (std::abs(k[0].x - k[1].x) > 0.01f || std::abs(k[0].y - k[3].y) > 0.01f)) {
+        const Color32 col = ToColor32(c.WithAlpha(c.a * p.alpha()));
+        p.DrawTriangles({{Vector2(k[0]), {uv.x, uv.y}, col},
+                         {Vector2(k[1]), {uv.x, uv.yMax()}, col},
+                         {Vector2(k[2]), {uv.xMax(), uv.yMax()}, col},
+                         {Vector2(k[3]), {uv.xMax(), uv.y}, col}},
+                        {0, 1, 2, 0, 2, 3}, tex);
+        return;
+    }
     p.DrawRect(box, c, tex, uv);
 }
 

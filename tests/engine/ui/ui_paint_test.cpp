@@ -118,4 +118,25 @@ TEST(UiPaint, TiledImagesRepeatTheirSpriteAtItsOwnSize) {
     EXPECT_EQ(h.log().Count(LogLevel::Error), 0);
 }
 
+TEST(UiPaint, RotatedImagesAreDrawnTurned) {
+    engine::testing::HarnessOptions o;
+    o.screenWidth = 270;
+    o.screenHeight = 480;
+    engine::testing::Harness h(o);
+    h.NewScene();
+    rendertest::AddCamera();
+    GameObject* canvas = MakeCanvas(0);
+    // A 100 x 100 px white square turned 45 degrees: a diamond.
+    GameObject* square = MakeRect(canvas->transform(), {0, 0}, {400, 400});
+    square->AddComponent<engine::Image>()->color = Color(1, 1, 1);
+    square->transform()->SetLocalEulerAngles({0, 0, 45});
+    RectTransformUtil::Sync(square->transform());
+    h.StepFrames(1);
+    const engine::Bitmap img = RenderSystem::Current()->RenderNow();
+    EXPECT_TRUE(Near(img.PixelAt(135, 240), Color(1, 1, 1)));  // the centre
+    EXPECT_TRUE(
+        Near(img.PixelAt(135, 240 + 65), Color(1, 1, 1)));  // the top point reaches ~70 px up
+    EXPECT_TRUE(Near(img.PixelAt(135 + 45, 240 + 45), Color::Black()));  // the square's old corner
+}
+
 }  // namespace
