@@ -59,9 +59,9 @@ std::string Application::LanguageFromLocale(const std::string& locale) {
         return "chinesesimplified";
     }
     static const std::pair<const char*, const char*> kLanguages[] = {
-        {"en", "english"}, {"ja", "japanese"}, {"ko", "korean"},     {"fr", "french"},
-        {"de", "german"},  {"es", "spanish"},  {"ru", "russian"},    {"pt", "portuguese"},
-        {"it", "italian"}, {"ar", "arabic"},   {"th", "thai"},       {"vi", "vietnamese"},
+        {"en", "english"}, {"ja", "japanese"},  {"ko", "korean"},  {"fr", "french"},
+        {"de", "german"},  {"es", "spanish"},   {"ru", "russian"}, {"pt", "portuguese"},
+        {"it", "italian"}, {"ar", "arabic"},    {"th", "thai"},    {"vi", "vietnamese"},
         {"tr", "turkish"}, {"id", "indonesian"}};
     for (auto [prefix, name] : kLanguages)
         if (l.rfind(prefix, 0) == 0) return name;
@@ -96,11 +96,21 @@ const std::string& Application::temporaryCachePath() {
 std::string Application::streamingAssetsPath() {
     return (Resources::Root() / "StreamingAssets").string();
 }
-const std::string& Application::systemLanguage() { return State().language; }
-RuntimePlatform Application::platform() { return State().platform; }
-bool Application::isHeadless() { return State().headless; }
-NetworkReachability Application::internetReachability() { return State().reachability; }
-void Application::SetInternetReachability(NetworkReachability r) { State().reachability = r; }
+const std::string& Application::systemLanguage() {
+    return State().language;
+}
+RuntimePlatform Application::platform() {
+    return State().platform;
+}
+bool Application::isHeadless() {
+    return State().headless;
+}
+NetworkReachability Application::internetReachability() {
+    return State().reachability;
+}
+void Application::SetInternetReachability(NetworkReachability r) {
+    State().reachability = r;
+}
 std::string Application::internetReachabilityName() {
     switch (State().reachability) {
         case NetworkReachability::NotReachable:
@@ -112,14 +122,30 @@ std::string Application::internetReachabilityName() {
     }
     return "NotReachable";
 }
-int Application::targetFrameRate() { return State().targetFrameRate; }
-void Application::SetTargetFrameRate(int fps) { State().targetFrameRate = fps; }
-bool Application::isFocused() { return State().focused; }
-void Application::SetFocused(bool focused) { State().focused = focused; }
-bool Application::isQuitting() { return State().quitting; }
-void Application::Quit() { State().quitting = true; }
-void Application::ResetQuit() { State().quitting = false; }
-std::string Application::lastOpenedURL() { return State().lastUrl; }
+int Application::targetFrameRate() {
+    return State().targetFrameRate;
+}
+void Application::SetTargetFrameRate(int fps) {
+    State().targetFrameRate = fps;
+}
+bool Application::isFocused() {
+    return State().focused;
+}
+void Application::SetFocused(bool focused) {
+    State().focused = focused;
+}
+bool Application::isQuitting() {
+    return State().quitting;
+}
+void Application::Quit() {
+    State().quitting = true;
+}
+void Application::ResetQuit() {
+    State().quitting = false;
+}
+std::string Application::lastOpenedURL() {
+    return State().lastUrl;
+}
 
 bool Application::OpenURL(const std::string& url) {
     State().lastUrl = url;

@@ -9,14 +9,14 @@ enum class RuntimePlatform { Desktop, Phone, Web };
 enum class NetworkReachability { NotReachable, ViaCarrierDataNetwork, ViaLocalAreaNetwork };
 
 struct ApplicationConfig {
-    std::string dataDir;      // empty: the per-user default
-    std::string language;     // empty: from the environment
+    std::string dataDir;   // empty: the per-user default
+    std::string language;  // empty: from the environment
     RuntimePlatform platform = RuntimePlatform::Desktop;
     bool headless = false;
 };
 
 class Application {
-public:
+  public:
     // Applies a configuration: creates the folders and picks the language.
     static void Configure(const ApplicationConfig& config);
 
@@ -54,7 +54,7 @@ public:
     // Maps locale names ("zh_CN.UTF-8", "en_US", "zh_TW") to language names.
     static std::string LanguageFromLocale(const std::string& locale);
 
-private:
+  private:
     friend class Engine;
     static void SetFocused(bool focused);
 };

@@ -21,13 +21,14 @@ struct Color {
     // 0xRRGGBB or 0xRRGGBBAA (with hasAlpha).
     static constexpr Color Hex(unsigned v, bool hasAlpha = false) {
         if (!hasAlpha) v = (v << 8) | 0xFFu;
-        return {((v >> 24) & 0xFF) / 255.0f, ((v >> 16) & 0xFF) / 255.0f, ((v >> 8) & 0xFF) / 255.0f,
-                (v & 0xFF) / 255.0f};
+        return {((v >> 24) & 0xFF) / 255.0f, ((v >> 16) & 0xFF) / 255.0f,
+                ((v >> 8) & 0xFF) / 255.0f, (v & 0xFF) / 255.0f};
     }
 
     static Color Lerp(const Color& x, const Color& y, float t) {
         t = Mathf::Clamp01(t);
-        return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
+        return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t,
+                x.a + (y.a - x.a) * t};
     }
     Color WithAlpha(float alpha) const { return {r, g, b, alpha}; }
     Vector4 ToVector() const { return {r, g, b, a}; }

@@ -7,7 +7,7 @@
 namespace engine {
 
 const TypeInfo& Component::StaticType() {
-    static TypeInfo& info = [] () -> TypeInfo& {
+    static TypeInfo& info = []() -> TypeInfo& {
         TypeInfo& t = TypeRegistry::Declare("Component");
         t.isInstance = [](const Component*) { return true; };
         return t;
@@ -15,7 +15,9 @@ const TypeInfo& Component::StaticType() {
     return info;
 }
 
-Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
+Transform* Component::transform() const {
+    return gameObject_ ? gameObject_->transform() : nullptr;
+}
 
 const std::string& Component::name() const {
     static const std::string empty;
@@ -30,10 +32,12 @@ bool Component::InvokeMessage(const std::string& method, const MessageArg& arg) 
 }
 
 const TypeInfo& Behaviour::StaticType() {
-    static const TypeInfo& info = [] () -> const TypeInfo& {
+    static const TypeInfo& info = []() -> const TypeInfo& {
         TypeInfo& t = TypeRegistry::Declare("Behaviour");
         t.parent = &Component::StaticType();
-        t.isInstance = [](const Component* c) { return dynamic_cast<const Behaviour*>(c) != nullptr; };
+        t.isInstance = [](const Component* c) {
+            return dynamic_cast<const Behaviour*>(c) != nullptr;
+        };
         return t;
     }();
     return info;
@@ -61,6 +65,8 @@ void Behaviour::StopAllRoutines() {
     if (routines_) routines_->StopAll();
 }
 
-void Behaviour::Visit(FieldVisitor& v) { v("enabled", enabled_); }
+void Behaviour::Visit(FieldVisitor& v) {
+    v("enabled", enabled_);
+}
 
 }  // namespace engine

@@ -13,7 +13,7 @@ namespace engine {
 
 template <class R, class... Args>
 class DelegateBase {
-public:
+  public:
     using Function = std::function<R(Args...)>;
     using Token = unsigned;
 
@@ -57,7 +57,8 @@ public:
     template <class T, class M>
     Token Add(T* object, M method) {
         static_assert(std::is_member_function_pointer_v<M>);
-        return Push([object, method](Args... a) -> R { return (object->*method)(std::forward<Args>(a)...); },
+        return Push([object, method](
+                        Args... a) -> R { return (object->*method)(std::forward<Args>(a)...); },
                     object, Identity::Of(method));
     }
     // Appends every listener of another delegate (C#'s `a += b`).
@@ -86,13 +87,15 @@ public:
 
     void Clear() {
         if (!entries_) return;
-        for (auto& e : *entries_) e->alive = false;
+        for (auto& e : *entries_)
+            e->alive = false;
         Compact();
     }
     int Count() const {
         int n = 0;
         if (entries_)
-            for (const auto& e : *entries_) n += e->alive ? 1 : 0;
+            for (const auto& e : *entries_)
+                n += e->alive ? 1 : 0;
         return n;
     }
     explicit operator bool() const { return Count() > 0; }
@@ -102,8 +105,10 @@ public:
     // (a default value when there is none).
     R Invoke(Args... args) const {
         if (!entries_) {
-            if constexpr (std::is_void_v<R>) return;
-            else return R{};
+            if constexpr (std::is_void_v<R>)
+                return;
+            else
+                return R{};
         }
         auto keep = entries_;  // survives the delegate being reassigned by a listener
         ++keep->depth;
@@ -131,9 +136,9 @@ public:
     }
     R operator()(Args... args) const { return Invoke(std::forward<Args>(args)...); }
 
-private:
+  private:
     struct Identity {
-        unsigned char bytes[sizeof(void (DelegateBase::*)()) * 2] = {};
+        unsigned char bytes[sizeof(void(DelegateBase::*)()) * 2] = {};
         size_t size = 0;
         template <class M>
         static Identity Of(M m) {

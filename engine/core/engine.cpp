@@ -31,7 +31,8 @@ std::vector<SystemRegistration>& Registrations() {
 
 std::string KeyName(SDL_Keycode key) {
     std::string name = SDL_GetKeyName(key);
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     return name;
 }
 }  // namespace
@@ -40,9 +41,13 @@ void SystemRegistry::Register(SystemRegistration registration) {
     Registrations().push_back(std::move(registration));
 }
 
-const std::vector<SystemRegistration>& SystemRegistry::All() { return Registrations(); }
+const std::vector<SystemRegistration>& SystemRegistry::All() {
+    return Registrations();
+}
 
-Engine* Engine::Current() { return CurrentSlot(); }
+Engine* Engine::Current() {
+    return CurrentSlot();
+}
 
 Engine::Engine(EngineConfig config) : config_(std::move(config)) {
     previous_ = CurrentSlot();
@@ -53,39 +58,47 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
     MainThread::MarkCurrentAsMain();
     Application::ResetQuit();
     if (!config_.assetsRoot.empty()) Resources::SetRoot(config_.assetsRoot);
-    Application::Configure(ApplicationConfig{config_.dataDir, config_.language, config_.platform,
-                                             config_.headless});
+    Application::Configure(
+        ApplicationConfig{config_.dataDir, config_.language, config_.platform, config_.headless});
     if (config_.logToFile) Log::SetFile(Application::persistentDataPath() + "/Player.log");
-    Random::InitState(config_.seed ? *config_.seed
-                                   : static_cast<uint64_t>(
-                                         std::chrono::steady_clock::now().time_since_epoch().count()));
+    Random::InitState(
+        config_.seed
+            ? *config_.seed
+            : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     world_ = std::make_unique<World>();
     scenes_ = std::make_unique<SceneManager>(*this);
     if (!config_.headless) {
-        window_ = Window::Create("Rail Shot", config_.windowWidth, config_.windowHeight, config_.fullscreen);
+        window_ = Window::Create("Rail Shot", config_.windowWidth, config_.windowHeight,
+                                 config_.fullscreen);
         if (!window_) {
             Log::Warning("no window could be opened; running headless");
             config_.headless = true;
         } else {
-            Input::SetScreenSize({static_cast<float>(window_->width()), static_cast<float>(window_->height())});
+            Input::SetScreenSize(
+                {static_cast<float>(window_->width()), static_cast<float>(window_->height())});
         }
     }
     if (config_.headless)
-        Input::SetScreenSize({static_cast<float>(config_.windowWidth), static_cast<float>(config_.windowHeight)});
+        Input::SetScreenSize(
+            {static_cast<float>(config_.windowWidth), static_cast<float>(config_.windowHeight)});
     auto regs = Registrations();
-    std::stable_sort(regs.begin(), regs.end(), [](const auto& a, const auto& b) { return a.order < b.order; });
+    std::stable_sort(regs.begin(), regs.end(),
+                     [](const auto& a, const auto& b) { return a.order < b.order; });
     for (auto& r : regs)
         if (auto s = r.factory(*this)) systems_.push_back(std::move(s));
     lastCounter_ = SDL_GetPerformanceCounter();
 }
 
-Engine::~Engine() { Shutdown(); }
+Engine::~Engine() {
+    Shutdown();
+}
 
 void Engine::Shutdown() {
     if (shutDown_) return;
     shutDown_ = true;
     world_->BroadcastQuit();
-    for (auto& s : systems_) s->OnShutdown();
+    for (auto& s : systems_)
+        s->OnShutdown();
     world_->DestroyAll();
     MainThread::Discard();
     systems_.clear();
@@ -99,7 +112,8 @@ void Engine::Shutdown() {
 }
 
 void Engine::NotifySceneUnloading(Scene& scene) {
-    for (auto& s : systems_) s->OnSceneUnloading(scene);
+    for (auto& s : systems_)
+        s->OnSceneUnloading(scene);
 }
 
 void Engine::SetFocus(bool focused) {
@@ -121,7 +135,8 @@ void Engine::PumpPlatformEvents() {
     int ww = 0, wh = 0;
     SDL_GetWindowSize(window_->handle(), &ww, &wh);
     // Mouse coordinates come in window points; the game works in drawable pixels.
-    const float scale = ww > 0 ? static_cast<float>(window_->width()) / static_cast<float>(ww) : 1.0f;
+    const float scale =
+        ww > 0 ? static_cast<float>(window_->width()) / static_cast<float>(ww) : 1.0f;
     auto point = [&](int x, int y) {
         return Vector2(static_cast<float>(x) * scale, height - static_cast<float>(y) * scale);
     };
@@ -135,7 +150,8 @@ void Engine::PumpPlatformEvents() {
                 const int button = e.button.button == SDL_BUTTON_LEFT    ? 0
                                    : e.button.button == SDL_BUTTON_RIGHT ? 1
                                                                          : 2;
-                Input::InjectMouseButton(button, e.type == SDL_MOUSEBUTTONDOWN, point(e.button.x, e.button.y));
+                Input::InjectMouseButton(button, e.type == SDL_MOUSEBUTTONDOWN,
+                                         point(e.button.x, e.button.y));
                 break;
             }
             case SDL_MOUSEMOTION:
@@ -144,7 +160,8 @@ void Engine::PumpPlatformEvents() {
             case SDL_KEYDOWN:
             case SDL_KEYUP:
                 if (e.key.repeat) break;
-                if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11) window_->ToggleFullscreen();
+                if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11)
+                    window_->ToggleFullscreen();
                 Input::InjectKey(KeyName(e.key.keysym.sym), e.type == SDL_KEYDOWN);
                 break;
             case SDL_WINDOWEVENT:
@@ -162,8 +179,8 @@ void Engine::PumpPlatformEvents() {
                         SetPaused(false);
                         break;
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
-                        Input::SetScreenSize(
-                            {static_cast<float>(window_->width()), static_cast<float>(window_->height())});
+                        Input::SetScreenSize({static_cast<float>(window_->width()),
+                                              static_cast<float>(window_->height())});
                         break;
                     default:
                         break;
@@ -191,27 +208,33 @@ void Engine::Step(float realDelta) {
     Input::BeginFrame();
     MainThread::Drain();
     Time::BeginFrame(realDelta);
-    for (auto& s : systems_) s->OnFrameStart();
+    for (auto& s : systems_)
+        s->OnFrameStart();
     World& w = *world_;
     w.RunStarts();
     // 2. Physics steps.
     while (Time::NextFixedStep()) {
         Time::BeginFixedStep();
         w.RunFixedUpdate();
-        for (auto& s : systems_) s->OnPhysicsStep(Time::fixedDeltaTime());
-        for (auto& s : systems_) s->OnAfterPhysicsStep();
+        for (auto& s : systems_)
+            s->OnPhysicsStep(Time::fixedDeltaTime());
+        for (auto& s : systems_)
+            s->OnAfterPhysicsStep();
         Time::EndFixedStep();
     }
     // 3. First-frame and per-frame hooks, routines.
     w.RunStarts();
     w.RunUpdate();
     // 4. Tweens, animators, ..., late hooks, camera blending.
-    for (auto& s : systems_) s->OnAfterUpdate();
+    for (auto& s : systems_)
+        s->OnAfterUpdate();
     w.RunLateUpdate();
-    for (auto& s : systems_) s->OnAfterLateUpdate();
+    for (auto& s : systems_)
+        s->OnAfterLateUpdate();
     // 5. Rendering.
     if (window_ || renderRequested_) {
-        for (auto& s : systems_) s->OnRender();
+        for (auto& s : systems_)
+            s->OnRender();
         if (window_) {
             if (!window_->rendererAttached) window_->Clear(0.08f, 0.09f, 0.12f);
             window_->Present();
@@ -221,16 +244,19 @@ void Engine::Step(float realDelta) {
     // 6. End of frame.
     w.ProcessDestroys(Time::time());
     scenes_->Process();
-    for (auto& s : systems_) s->OnEndFrame();
+    for (auto& s : systems_)
+        s->OnEndFrame();
 }
 
 void Engine::StepFrames(int frames) {
-    for (int i = 0; i < frames && !Application::isQuitting(); ++i) Step();
+    for (int i = 0; i < frames && !Application::isQuitting(); ++i)
+        Step();
 }
 
 void Engine::StepSeconds(float seconds) {
     const float until = Time::unscaledTime() + seconds;
-    while (Time::unscaledTime() + 1e-5f < until && !Application::isQuitting()) Step();
+    while (Time::unscaledTime() + 1e-5f < until && !Application::isQuitting())
+        Step();
 }
 
 int Engine::Run(int maxFrames, float maxSeconds) {
@@ -243,7 +269,8 @@ int Engine::Run(int maxFrames, float maxSeconds) {
         ++frames;
         // Without vertical sync (or when minimised) keep to the target frame rate.
         if (window_) {
-            const int fps = Application::targetFrameRate() > 0 ? Application::targetFrameRate() : 60;
+            const int fps =
+                Application::targetFrameRate() > 0 ? Application::targetFrameRate() : 60;
             const double frame = 1.0 / fps;
             const double spent = static_cast<double>(SDL_GetPerformanceCounter() - lastCounter_) /
                                  static_cast<double>(SDL_GetPerformanceFrequency());

@@ -36,11 +36,12 @@ struct EngineConfig {
     int windowHeight = 960;
     bool fullscreen = false;
     bool logToFile = true;  // "Player.log" in the data folder
-    RuntimePlatform platform = RuntimePlatform::Desktop;  // Phone: the game talks to a native bridge
+    RuntimePlatform platform =
+        RuntimePlatform::Desktop;  // Phone: the game talks to a native bridge
 };
 
 class Engine {
-public:
+  public:
     explicit Engine(EngineConfig config = {});
     ~Engine();
     Engine(const Engine&) = delete;
@@ -82,7 +83,7 @@ public:
     void SetFocus(bool focused);
     void SetPaused(bool paused);
 
-private:
+  private:
     void PumpPlatformEvents();
     void Shutdown();
 

@@ -13,7 +13,7 @@ class Engine;
 class Scene;
 
 class EngineSystem {
-public:
+  public:
     virtual ~EngineSystem() = default;
 
     // After platform events and the main-thread queue, before any physics step.
@@ -43,7 +43,7 @@ struct SystemRegistration {
 };
 
 class SystemRegistry {
-public:
+  public:
     static void Register(SystemRegistration registration);
     static const std::vector<SystemRegistration>& All();
 };
@@ -51,13 +51,13 @@ public:
 // At namespace scope in one source file of the module:
 //   RAILSHOT_REGISTER_SYSTEM(TweenSystem, 200)
 // The class needs a constructor taking Engine&.
-#define RAILSHOT_REGISTER_SYSTEM(Type, Order)                                              \
-    [[maybe_unused]] static const bool railshot_system_##Type = [] {                      \
-        ::engine::SystemRegistry::Register(::engine::SystemRegistration{                  \
+#define RAILSHOT_REGISTER_SYSTEM(Type, Order)                                                  \
+    [[maybe_unused]] static const bool railshot_system_##Type = [] {                           \
+        ::engine::SystemRegistry::Register(::engine::SystemRegistration{                       \
             #Type, Order, [](::engine::Engine& e) -> std::unique_ptr<::engine::EngineSystem> { \
-                return std::make_unique<Type>(e);                                          \
-            }});                                                                           \
-        return true;                                                                       \
+                return std::make_unique<Type>(e);                                              \
+            }});                                                                               \
+        return true;                                                                           \
     }()
 
 }  // namespace engine

@@ -23,8 +23,8 @@ void FormatRest(std::ostringstream& out, std::string_view fmt, const T& first,
     out << fmt.substr(0, at);
     // "{}" or "{:.Nf}" (fixed with N decimals).
     const std::string_view pattern = fmt.substr(at + 1, close - at - 1);
-    if (pattern.size() == 4 && pattern[0] == ':' && pattern[1] == '.' && pattern[3] == 'f' && pattern[2] >= '0' &&
-        pattern[2] <= '9') {
+    if (pattern.size() == 4 && pattern[0] == ':' && pattern[1] == '.' && pattern[3] == 'f' &&
+        pattern[2] >= '0' && pattern[2] <= '9') {
         const auto flags = out.flags();
         const auto precision = out.precision();
         out << std::fixed;

@@ -16,7 +16,8 @@ GameObject::GameObject(std::string name) : name_(std::move(name)) {
 GameObject::~GameObject() {
     // Children first, then components, so nothing sees a half-destroyed parent.
     children_.clear();
-    for (auto it = components_.rbegin(); it != components_.rend(); ++it) (*it)->MarkDestroyed();
+    for (auto it = components_.rbegin(); it != components_.rend(); ++it)
+        (*it)->MarkDestroyed();
     components_.clear();
 }
 
@@ -39,7 +40,8 @@ void GameObject::SetLayer(int layer) {
 
 void GameObject::SetLayerRecursively(int layer) {
     SetLayer(layer);
-    for (auto& c : children_) c->SetLayerRecursively(layer);
+    for (auto& c : children_)
+        c->SetLayerRecursively(layer);
 }
 
 void GameObject::SetActive(bool active) {
@@ -79,7 +81,8 @@ int GameObject::SendMessage(const std::string& method, const MessageArg& arg) {
     int n = 0;
     // A handler may add components: walk a snapshot.
     std::vector<Component*> snapshot;
-    for (auto& c : components_) snapshot.push_back(c.get());
+    for (auto& c : components_)
+        snapshot.push_back(c.get());
     std::vector<Ref<Component>> refs(snapshot.begin(), snapshot.end());
     for (auto& r : refs)
         if (Component* c = r.Get()) n += c->InvokeMessage(method, arg) ? 1 : 0;
@@ -93,7 +96,8 @@ GameObject* GameObject::parentObject() const {
 
 void GameObject::SetSceneRecursive(Scene* scene) {
     scene_ = scene;
-    for (auto& c : children_) c->SetSceneRecursive(scene);
+    for (auto& c : children_)
+        c->SetSceneRecursive(scene);
 }
 
 }  // namespace engine

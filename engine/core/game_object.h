@@ -14,7 +14,7 @@ namespace engine {
 class Scene;
 
 class GameObject final : public Object {
-public:
+  public:
     explicit GameObject(std::string name = "GameObject");
     ~GameObject() override;
 
@@ -96,7 +96,7 @@ public:
     GameObject* parentObject() const;
     const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
 
-private:
+  private:
     friend class Transform;
     friend class World;
     friend class Scene;
@@ -107,8 +107,10 @@ private:
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_) return;
-        for (auto* t : GetComponents<T>()) out.push_back(t);
-        for (const auto& child : children_) child->CollectInChildren<T>(out, includeInactive);
+        for (auto* t : GetComponents<T>())
+            out.push_back(t);
+        for (const auto& child : children_)
+            child->CollectInChildren<T>(out, includeInactive);
     }
     void SetSceneRecursive(Scene* scene);
 
@@ -156,8 +158,10 @@ struct FieldTraits<Ref<T>> {
     }
     static void Write(const void* f, Json& j, WriteContext& ctx) {
         const T* t = static_cast<const Ref<T>*>(f)->Get();
-        if constexpr (std::is_same_v<T, GameObject>) detail::WriteRef(t, j, ctx);
-        else detail::WriteRef(t ? t->gameObject() : nullptr, j, ctx);
+        if constexpr (std::is_same_v<T, GameObject>)
+            detail::WriteRef(t, j, ctx);
+        else
+            detail::WriteRef(t ? t->gameObject() : nullptr, j, ctx);
     }
     static void Copy(void* d, const void* s, CopyContext& ctx) {
         T* src = static_cast<const Ref<T>*>(s)->Get();

@@ -85,31 +85,65 @@ void ApplyTouch(const Event& e) {
 
 }  // namespace
 
-bool Input::GetMouseButton(int b) { return b >= 0 && b < 3 && S().buttons[b]; }
-bool Input::GetMouseButtonDown(int b) { return b >= 0 && b < 3 && S().pressed[b]; }
-bool Input::GetMouseButtonUp(int b) { return b >= 0 && b < 3 && S().released[b]; }
-Vector2 Input::mousePosition() { return S().mouse; }
+bool Input::GetMouseButton(int b) {
+    return b >= 0 && b < 3 && S().buttons[b];
+}
+bool Input::GetMouseButtonDown(int b) {
+    return b >= 0 && b < 3 && S().pressed[b];
+}
+bool Input::GetMouseButtonUp(int b) {
+    return b >= 0 && b < 3 && S().released[b];
+}
+Vector2 Input::mousePosition() {
+    return S().mouse;
+}
 
-int Input::touchCount() { return static_cast<int>(S().touches.size()); }
+int Input::touchCount() {
+    return static_cast<int>(S().touches.size());
+}
 Touch Input::GetTouch(int index) {
     const auto& t = S().touches;
     return index >= 0 && index < static_cast<int>(t.size()) ? t[index] : Touch{};
 }
-const std::vector<Touch>& Input::touches() { return S().touches; }
-bool Input::multiTouchEnabled() { return S().multiTouch; }
-void Input::SetMultiTouchEnabled(bool enabled) { S().multiTouch = enabled; }
+const std::vector<Touch>& Input::touches() {
+    return S().touches;
+}
+bool Input::multiTouchEnabled() {
+    return S().multiTouch;
+}
+void Input::SetMultiTouchEnabled(bool enabled) {
+    S().multiTouch = enabled;
+}
 
-bool Input::GetKey(std::string_view name) { return S().keys.count(name) > 0; }
-bool Input::GetKeyDown(std::string_view name) { return S().keysDown.count(name) > 0; }
-bool Input::GetKeyUp(std::string_view name) { return S().keysUp.count(name) > 0; }
-bool Input::anyKeyDown() { return !S().keysDown.empty() || S().pressed[0] || S().pressed[1]; }
+bool Input::GetKey(std::string_view name) {
+    return S().keys.count(name) > 0;
+}
+bool Input::GetKeyDown(std::string_view name) {
+    return S().keysDown.count(name) > 0;
+}
+bool Input::GetKeyUp(std::string_view name) {
+    return S().keysUp.count(name) > 0;
+}
+bool Input::anyKeyDown() {
+    return !S().keysDown.empty() || S().pressed[0] || S().pressed[1];
+}
 
-Vector2 Input::screenSize() { return S().screen; }
-void Input::SetScreenSize(Vector2 size) { S().screen = glm::max(size, Vector2(1.0f)); }
+Vector2 Input::screenSize() {
+    return S().screen;
+}
+void Input::SetScreenSize(Vector2 size) {
+    S().screen = glm::max(size, Vector2(1.0f));
+}
 
-void Input::InjectTouchDown(Vector2 p, int id) { S().queue.push_back({Event::TouchDown, p, id}); }
-void Input::InjectTouchMove(Vector2 p, int id) { S().queue.push_back({Event::TouchMove, p, id}); }
-void Input::InjectTouchUp(Vector2 p, int id) { S().queue.push_back({Event::TouchUp, p, id}); }
+void Input::InjectTouchDown(Vector2 p, int id) {
+    S().queue.push_back({Event::TouchDown, p, id});
+}
+void Input::InjectTouchMove(Vector2 p, int id) {
+    S().queue.push_back({Event::TouchMove, p, id});
+}
+void Input::InjectTouchUp(Vector2 p, int id) {
+    S().queue.push_back({Event::TouchUp, p, id});
+}
 void Input::InjectMouseButton(int button, bool down, Vector2 p) {
     // The left button is the first finger; the others are plain buttons.
     if (button == 0) {
@@ -120,7 +154,8 @@ void Input::InjectMouseButton(int button, bool down, Vector2 p) {
 }
 void Input::InjectKey(std::string_view name, bool down) {
     std::string key(name);
-    std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(key.begin(), key.end(), key.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     S().queue.push_back({Event::Key, Vector2(0.0f), 0, down, std::move(key)});
 }
 
@@ -134,7 +169,8 @@ void Input::BeginFrame() {
         t.phase = TouchPhase::Stationary;
         t.deltaPosition = Vector2(0.0f);
     }
-    for (int i = 0; i < 3; ++i) s.pressed[i] = s.released[i] = false;
+    for (int i = 0; i < 3; ++i)
+        s.pressed[i] = s.released[i] = false;
     s.keysDown.clear();
     s.keysUp.clear();
 

@@ -21,7 +21,7 @@ struct Touch {
 };
 
 class Input {
-public:
+  public:
     // Mouse (or first finger) button 0; 1 and 2 are the right and middle buttons.
     static bool GetMouseButton(int button);
     static bool GetMouseButtonDown(int button);  // pressed this frame

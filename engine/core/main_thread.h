@@ -6,7 +6,7 @@
 namespace engine {
 
 class MainThread {
-public:
+  public:
     static void Post(std::function<void()> work);
     // Runs everything queued so far (work posted while draining waits for the next frame).
     static int Drain();

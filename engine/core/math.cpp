@@ -6,13 +6,27 @@
 namespace engine {
 namespace Mathf {
 
-float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
-float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
-int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
-float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
-float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
-float InverseLerp(float a, float b, float v) { return a == b ? 0.0f : Clamp01((v - a) / (b - a)); }
-float Repeat(float t, float length) { return Clamp(t - std::floor(t / length) * length, 0.0f, length); }
+float Clamp(float v, float lo, float hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+float Clamp01(float v) {
+    return Clamp(v, 0.0f, 1.0f);
+}
+int Clamp(int v, int lo, int hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+float Lerp(float a, float b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
+float LerpUnclamped(float a, float b, float t) {
+    return a + (b - a) * t;
+}
+float InverseLerp(float a, float b, float v) {
+    return a == b ? 0.0f : Clamp01((v - a) / (b - a));
+}
+float Repeat(float t, float length) {
+    return Clamp(t - std::floor(t / length) * length, 0.0f, length);
+}
 float PingPong(float t, float length) {
     t = Repeat(t, length * 2.0f);
     return length - std::fabs(t - length);
@@ -22,7 +36,9 @@ float DeltaAngle(float current, float target) {
     if (d > 180.0f) d -= 360.0f;
     return d;
 }
-float LerpAngle(float a, float b, float t) { return a + DeltaAngle(a, b) * Clamp01(t); }
+float LerpAngle(float a, float b, float t) {
+    return a + DeltaAngle(a, b) * Clamp01(t);
+}
 float MoveTowards(float current, float target, float maxDelta) {
     if (std::fabs(target - current) <= maxDelta) return target;
     return current + Sign(target - current) * maxDelta;
@@ -56,10 +72,18 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
 bool Approximately(float a, float b) {
     return std::fabs(b - a) < std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), 1e-6f * 8);
 }
-int RoundToInt(float v) { return static_cast<int>(std::lround(v)); }
-int FloorToInt(float v) { return static_cast<int>(std::floor(v)); }
-int CeilToInt(float v) { return static_cast<int>(std::ceil(v)); }
-float Sign(float v) { return v >= 0.0f ? 1.0f : -1.0f; }
+int RoundToInt(float v) {
+    return static_cast<int>(std::lround(v));
+}
+int FloorToInt(float v) {
+    return static_cast<int>(std::floor(v));
+}
+int CeilToInt(float v) {
+    return static_cast<int>(std::ceil(v));
+}
+float Sign(float v) {
+    return v >= 0.0f ? 1.0f : -1.0f;
+}
 
 }  // namespace Mathf
 
@@ -163,8 +187,12 @@ float Angle2D(const Vector2& from, const Vector2& to) {
     return Angle(Vector3(from, 0.0f), Vector3(to, 0.0f));
 }
 
-Vector3 Lerp(const Vector3& a, const Vector3& b, float t) { return a + (b - a) * Mathf::Clamp01(t); }
-Vector2 Lerp(const Vector2& a, const Vector2& b, float t) { return a + (b - a) * Mathf::Clamp01(t); }
+Vector3 Lerp(const Vector3& a, const Vector3& b, float t) {
+    return a + (b - a) * Mathf::Clamp01(t);
+}
+Vector2 Lerp(const Vector2& a, const Vector2& b, float t) {
+    return a + (b - a) * Mathf::Clamp01(t);
+}
 
 Vector3 Slerp(const Vector3& a, const Vector3& b, float t) {
     t = Mathf::Clamp01(t);
@@ -186,7 +214,8 @@ Vector3 SmoothDamp(const Vector3& current, const Vector3& target, Vector3& veloc
                    float smoothTime, float deltaTime, float maxSpeed) {
     Vector3 out;
     for (int i = 0; i < 3; ++i)
-        out[i] = Mathf::SmoothDamp(current[i], target[i], velocity[i], smoothTime, deltaTime, maxSpeed);
+        out[i] =
+            Mathf::SmoothDamp(current[i], target[i], velocity[i], smoothTime, deltaTime, maxSpeed);
     return out;
 }
 
@@ -202,12 +231,18 @@ Vector3 Project(const Vector3& v, const Vector3& n) {
     const float d = glm::dot(n, n);
     return d < 1e-12f ? Vector3(0.0f) : n * (glm::dot(v, n) / d);
 }
-Vector3 ProjectOnPlane(const Vector3& v, const Vector3& normal) { return v - Project(v, normal); }
+Vector3 ProjectOnPlane(const Vector3& v, const Vector3& normal) {
+    return v - Project(v, normal);
+}
 Vector3 ClampMagnitude(const Vector3& v, float maxLength) {
     const float l = glm::length(v);
     return l > maxLength && l > 0.0f ? v / l * maxLength : v;
 }
-float Distance(const Vector3& a, const Vector3& b) { return glm::length(a - b); }
-float Distance(const Vector2& a, const Vector2& b) { return glm::length(a - b); }
+float Distance(const Vector3& a, const Vector3& b) {
+    return glm::length(a - b);
+}
+float Distance(const Vector2& a, const Vector2& b) {
+    return glm::length(a - b);
+}
 
 }  // namespace engine

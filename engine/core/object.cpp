@@ -2,7 +2,9 @@
 
 namespace engine {
 
-Object::~Object() { MarkDestroyed(); }
+Object::~Object() {
+    MarkDestroyed();
+}
 
 const std::shared_ptr<Object*>& Object::LivenessCell() {
     if (!cell_) cell_ = std::make_shared<Object*>(this);

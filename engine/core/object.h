@@ -8,7 +8,7 @@
 namespace engine {
 
 class Object {
-public:
+  public:
     Object() = default;
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
@@ -22,10 +22,10 @@ public:
     // Shared liveness cell; made on the first Ref to this object.
     const std::shared_ptr<Object*>& LivenessCell();
 
-protected:
+  protected:
     void MarkDestroyed();
 
-private:
+  private:
     friend class World;
     friend class GameObject;
     std::shared_ptr<Object*> cell_;
@@ -35,7 +35,7 @@ private:
 
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* target) { Reset(target); }
@@ -67,12 +67,14 @@ public:
     // The raw target even after destruction (for remapping while cloning only).
     T* Raw() const { return ptr_; }
 
-private:
+  private:
     std::shared_ptr<Object*> cell_;
     T* ptr_ = nullptr;
 };
 
 // True when the pointer names a live object (not null, not destroyed).
-inline bool Alive(const Object* o) { return o && !o->IsDestroyed(); }
+inline bool Alive(const Object* o) {
+    return o && !o->IsDestroyed();
+}
 
 }  // namespace engine

@@ -18,7 +18,7 @@
 namespace engine {
 
 class Prefab {
-public:
+  public:
     // The template: detached, never active, never in a scene.
     GameObject* root() const { return root_.get(); }
     const std::string& path() const { return path_; }
@@ -30,7 +30,7 @@ public:
                                             const std::string& path);
     static std::shared_ptr<Prefab> Load(const std::string& path);
 
-private:
+  private:
     friend class PrefabBuilder;
     std::unique_ptr<GameObject> root_;
     std::string path_;
@@ -57,7 +57,8 @@ std::unique_ptr<GameObject> CloneDetached(const GameObject& original);
 
 // Builds scene objects from a scene file's JSON: detached roots with their
 // references resolved; the caller adopts them into a scene.
-std::vector<std::unique_ptr<GameObject>> BuildSceneObjects(const Json& json, const std::string& file,
+std::vector<std::unique_ptr<GameObject>> BuildSceneObjects(const Json& json,
+                                                           const std::string& file,
                                                            int* errors = nullptr);
 
 // Writes an object tree as prefab JSON (debug dumps, tests).

@@ -18,8 +18,12 @@ void Random::InitState(uint64_t seed) {
     State().seed = seed;
     State().gen.seed(seed);
 }
-uint64_t Random::Seed() { return State().seed; }
-std::mt19937_64& Random::Generator() { return State().gen; }
+uint64_t Random::Seed() {
+    return State().seed;
+}
+std::mt19937_64& Random::Generator() {
+    return State().gen;
+}
 
 int Random::Range(int lo, int hi) {
     if (hi <= lo) return lo;
@@ -32,7 +36,9 @@ float Random::Value() {
     return static_cast<float>(State().gen() >> 40) / static_cast<float>((1u << 24) - 1);
 }
 
-float Random::Range(float lo, float hi) { return lo + (hi - lo) * Value(); }
+float Random::Range(float lo, float hi) {
+    return lo + (hi - lo) * Value();
+}
 
 Vector3 Random::InsideUnitSphere() {
     for (;;) {

@@ -10,7 +10,7 @@
 namespace engine {
 
 class Random {
-public:
+  public:
     static void InitState(uint64_t seed);
     static uint64_t Seed();
     static int Range(int minInclusive, int maxExclusive);  // min when the range is empty

@@ -10,7 +10,8 @@ namespace engine {
 
 std::string ReadContext::PathText() const {
     std::string out;
-    for (const auto& p : path) out += "/" + p;
+    for (const auto& p : path)
+        out += "/" + p;
     return out.empty() ? "/" : out;
 }
 
@@ -42,7 +43,8 @@ const TypeInfo* TypeRegistry::Find(const std::string& name) {
 
 std::vector<const TypeInfo*> TypeRegistry::All() {
     std::vector<const TypeInfo*> out;
-    for (auto& [name, t] : Types()) out.push_back(t.get());
+    for (auto& [name, t] : Types())
+        out.push_back(t.get());
     return out;
 }
 
@@ -60,18 +62,20 @@ bool ReadVec(float* out, int n, const Json& j) {
     if (!j.is_array() || static_cast<int>(j.size()) != n) return false;
     for (int i = 0; i < n; ++i)
         if (!j[i].is_number()) return false;
-    for (int i = 0; i < n; ++i) out[i] = j[i].get<float>();
+    for (int i = 0; i < n; ++i)
+        out[i] = j[i].get<float>();
     return true;
 }
 
 void WriteVec(const float* v, int n, Json& j) {
     j = Json::array();
-    for (int i = 0; i < n; ++i) j.push_back(v[i]);
+    for (int i = 0; i < n; ++i)
+        j.push_back(v[i]);
 }
 
 namespace {
 class CopyVisitor final : public FieldVisitor {
-public:
+  public:
     CopyVisitor(char* dst, const char* src, size_t size, CopyContext& ctx)
         : dst_(dst), src_(src), size_(size), ctx_(ctx) {}
     void Visit(const char* name, void* field, const FieldOps& ops) override {
@@ -83,7 +87,7 @@ public:
         ops.copy(field, src_ + offset, ctx_);
     }
 
-private:
+  private:
     char* dst_;
     const char* src_;
     size_t size_;
@@ -91,25 +95,26 @@ private:
 };
 
 class ReadVisitor final : public FieldVisitor {
-public:
+  public:
     ReadVisitor(const Json& j, ReadContext& ctx) : j_(j), ctx_(ctx) {}
     void Visit(const char* name, void* field, const FieldOps& ops) override {
         seen.insert(name);
         auto it = j_.find(name);
         if (it == j_.end()) return;
         ctx_.path.push_back(name);
-        if (!ops.read(field, *it, ctx_)) ctx_.Error(std::string("expected a value of kind ") + ops.kind);
+        if (!ops.read(field, *it, ctx_))
+            ctx_.Error(std::string("expected a value of kind ") + ops.kind);
         ctx_.path.pop_back();
     }
     std::set<std::string> seen;
 
-private:
+  private:
     const Json& j_;
     ReadContext& ctx_;
 };
 
 class WriteVisitor final : public FieldVisitor {
-public:
+  public:
     WriteVisitor(Json& j, WriteContext& ctx) : j_(j), ctx_(ctx) {}
     void Visit(const char* name, void* field, const FieldOps& ops) override {
         Json v;
@@ -117,7 +122,7 @@ public:
         j_[name] = std::move(v);
     }
 
-private:
+  private:
     Json& j_;
     WriteContext& ctx_;
 };
@@ -149,7 +154,8 @@ void WriteVisited(Json& j, WriteContext& ctx, const std::function<void(FieldVisi
     visit(v);
 }
 
-void AddRefFixup(ReadContext& ctx, const std::string& objectPath, std::function<bool(GameObject*)> assign) {
+void AddRefFixup(ReadContext& ctx, const std::string& objectPath,
+                 std::function<bool(GameObject*)> assign) {
     ctx.fixups.push_back(ReadContext::Fixup{std::move(assign), objectPath, ctx.PathText()});
 }
 

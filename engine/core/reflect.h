@@ -29,7 +29,7 @@ using Json = nlohmann::json;
 // Loading: reports errors with the file and JSON path; collects reference
 // fixups resolved once every object of the prefab or scene exists.
 class ReadContext {
-public:
+  public:
     std::string file;
     std::vector<std::string> path;  // JSON path segments, joined with '/'
     int errors = 0;
@@ -46,13 +46,13 @@ public:
 };
 
 class WriteContext {
-public:
+  public:
     const GameObject* root = nullptr;  // references are written relative to it
 };
 
 // Cloning: maps objects and components of the original to their copies.
 class CopyContext {
-public:
+  public:
     std::unordered_map<const Object*, Object*> map;
     Object* Remap(Object* o) const {
         if (!o) return nullptr;
@@ -71,7 +71,7 @@ struct FieldOps {
 };
 
 class FieldVisitor {
-public:
+  public:
     virtual ~FieldVisitor() = default;
     virtual void Visit(const char* name, void* field, const FieldOps& ops) = 0;
 
@@ -115,7 +115,8 @@ void CopyVisited(void* dstBase, const void* srcBase, size_t size,
 void ReadVisited(const Json& j, ReadContext& ctx, const std::function<void(FieldVisitor&)>& visit,
                  const std::vector<std::string>& reserved = {});
 void WriteVisited(Json& j, WriteContext& ctx, const std::function<void(FieldVisitor&)>& visit);
-void AddRefFixup(ReadContext& ctx, const std::string& objectPath, std::function<bool(GameObject*)> assign);
+void AddRefFixup(ReadContext& ctx, const std::string& objectPath,
+                 std::function<bool(GameObject*)> assign);
 // Writes the path of a referenced object relative to ctx.root (null when outside).
 void WriteRef(const GameObject* target, Json& j, WriteContext& ctx);
 }  // namespace detail
@@ -123,7 +124,7 @@ void WriteRef(const GameObject* target, Json& j, WriteContext& ctx);
 // Plain values: bool, integers, floats, text.
 template <class F>
 struct FieldTraits<F, std::enable_if_t<std::is_arithmetic_v<F> || std::is_same_v<F, std::string>>> {
-    static constexpr const char* kKind = std::is_same_v<F, bool> ? "bool"
+    static constexpr const char* kKind = std::is_same_v<F, bool>          ? "bool"
                                          : std::is_same_v<F, std::string> ? "string"
                                          : std::is_floating_point_v<F>    ? "float"
                                                                           : "int";
@@ -140,7 +141,9 @@ struct FieldTraits<F, std::enable_if_t<std::is_arithmetic_v<F> || std::is_same_v
         return detail::ReadJson(*static_cast<F*>(f), j);
     }
     static void Write(const void* f, Json& j, WriteContext&) { j = *static_cast<const F*>(f); }
-    static void Copy(void* d, const void* s, CopyContext&) { *static_cast<F*>(d) = *static_cast<const F*>(s); }
+    static void Copy(void* d, const void* s, CopyContext&) {
+        *static_cast<F*>(d) = *static_cast<const F*>(s);
+    }
 };
 
 // Enumerations, stored as their number.
@@ -155,7 +158,9 @@ struct FieldTraits<F, std::enable_if_t<std::is_enum_v<F>>> {
     static void Write(const void* f, Json& j, WriteContext&) {
         j = static_cast<long long>(*static_cast<const F*>(f));
     }
-    static void Copy(void* d, const void* s, CopyContext&) { *static_cast<F*>(d) = *static_cast<const F*>(s); }
+    static void Copy(void* d, const void* s, CopyContext&) {
+        *static_cast<F*>(d) = *static_cast<const F*>(s);
+    }
 };
 
 template <int N, class V>
@@ -167,7 +172,9 @@ struct VecTraits {
     static void Write(const void* f, Json& j, WriteContext&) {
         detail::WriteVec(&(*static_cast<const V*>(f))[0], N, j);
     }
-    static void Copy(void* d, const void* s, CopyContext&) { *static_cast<V*>(d) = *static_cast<const V*>(s); }
+    static void Copy(void* d, const void* s, CopyContext&) {
+        *static_cast<V*>(d) = *static_cast<const V*>(s);
+    }
 };
 template <>
 struct FieldTraits<Vector2> : VecTraits<2, Vector2> {};
@@ -193,7 +200,9 @@ struct FieldTraits<Color> {
     static constexpr const char* kKind = "color";
     static bool Read(void* f, const Json& j, ReadContext& ctx);
     static void Write(const void* f, Json& j, WriteContext& ctx);
-    static void Copy(void* d, const void* s, CopyContext&) { *static_cast<Color*>(d) = *static_cast<const Color*>(s); }
+    static void Copy(void* d, const void* s, CopyContext&) {
+        *static_cast<Color*>(d) = *static_cast<const Color*>(s);
+    }
 };
 
 // Lists of any supported kind.
@@ -207,7 +216,8 @@ struct FieldTraits<std::vector<E>> {
         v.resize(j.size());
         for (size_t i = 0; i < j.size(); ++i) {
             ctx.path.push_back(std::to_string(i));
-            if (!OpsOf<E>().read(&v[i], j[i], ctx)) ctx.Error(std::string("expected ") + OpsOf<E>().kind);
+            if (!OpsOf<E>().read(&v[i], j[i], ctx))
+                ctx.Error(std::string("expected ") + OpsOf<E>().kind);
             ctx.path.pop_back();
         }
         // Fixups may point into elements: the list must not reallocate after this.
@@ -227,13 +237,16 @@ struct FieldTraits<std::vector<E>> {
         const auto& src = *static_cast<const std::vector<E>*>(s);
         dst.clear();
         dst.resize(src.size());
-        for (size_t i = 0; i < src.size(); ++i) OpsOf<E>().copy(&dst[i], &src[i], ctx);
+        for (size_t i = 0; i < src.size(); ++i)
+            OpsOf<E>().copy(&dst[i], &src[i], ctx);
     }
 };
 
 // Structs that declare their own fields with `void Visit(FieldVisitor&)`.
 template <class S>
-concept VisitableStruct = !std::is_base_of_v<Object, S> && requires(S& s, FieldVisitor& v) { s.Visit(v); };
+concept VisitableStruct = !std::is_base_of_v<Object, S> && requires(S & s, FieldVisitor& v) {
+    s.Visit(v);
+};
 
 template <VisitableStruct S>
 struct FieldTraits<S> {
@@ -250,7 +263,8 @@ struct FieldTraits<S> {
     }
     static void Copy(void* d, const void* src, CopyContext& ctx) {
         auto* dst = static_cast<S*>(d);
-        detail::CopyVisited(d, src, sizeof(S), [dst](FieldVisitor& v) { dst->Visit(v); }, ctx);
+        detail::CopyVisited(
+            d, src, sizeof(S), [dst](FieldVisitor& v) { dst->Visit(v); }, ctx);
     }
 };
 
@@ -276,7 +290,7 @@ struct TypeInfo {
 };
 
 class TypeRegistry {
-public:
+  public:
     static TypeInfo& Declare(const std::string& name);
     static const TypeInfo* Find(const std::string& name);
     static std::vector<const TypeInfo*> All();
@@ -285,10 +299,12 @@ public:
 // Builds a type's message table: m.Add("DoShoting", &Weapon::DoShoting).
 template <class T>
 class MessageTable {
-public:
+  public:
     explicit MessageTable(TypeInfo& info) : info_(info) {}
     MessageTable& Add(const std::string& name, void (T::*method)()) {
-        info_.messages[name] = [method](Component& c, const MessageArg&) { (static_cast<T&>(c).*method)(); };
+        info_.messages[name] = [method](Component& c, const MessageArg&) {
+            (static_cast<T&>(c).*method)();
+        };
         return *this;
     }
     MessageTable& Add(const std::string& name, void (T::*method)(const std::string&)) {
@@ -308,9 +324,12 @@ public:
     MessageTable& Add(const std::string& name, void (T::*method)(int)) {
         info_.messages[name] = [method](Component& c, const MessageArg& a) {
             int v = 0;
-            if (auto* i = std::get_if<int>(&a)) v = *i;
-            else if (auto* f = std::get_if<float>(&a)) v = static_cast<int>(*f);
-            else if (auto* s = std::get_if<std::string>(&a)) v = std::atoi(s->c_str());
+            if (auto* i = std::get_if<int>(&a))
+                v = *i;
+            else if (auto* f = std::get_if<float>(&a))
+                v = static_cast<int>(*f);
+            else if (auto* s = std::get_if<std::string>(&a))
+                v = std::atoi(s->c_str());
             (static_cast<T&>(c).*method)(v);
         };
         return *this;
@@ -318,15 +337,18 @@ public:
     MessageTable& Add(const std::string& name, void (T::*method)(float)) {
         info_.messages[name] = [method](Component& c, const MessageArg& a) {
             float v = 0;
-            if (auto* f = std::get_if<float>(&a)) v = *f;
-            else if (auto* i = std::get_if<int>(&a)) v = static_cast<float>(*i);
-            else if (auto* s = std::get_if<std::string>(&a)) v = static_cast<float>(std::atof(s->c_str()));
+            if (auto* f = std::get_if<float>(&a))
+                v = *f;
+            else if (auto* i = std::get_if<int>(&a))
+                v = static_cast<float>(*i);
+            else if (auto* s = std::get_if<std::string>(&a))
+                v = static_cast<float>(std::atof(s->c_str()));
             (static_cast<T&>(c).*method)(v);
         };
         return *this;
     }
 
-private:
+  private:
     TypeInfo& info_;
 };
 
@@ -341,7 +363,7 @@ TypeInfo& DeclareType(const char* name, const TypeInfo* parent, bool concrete) {
         if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
             info.factory = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
     }
-    if constexpr (requires(MessageTable<T>& m) { T::Messages(m); }) {
+    if constexpr (requires(MessageTable<T> & m) { T::Messages(m); }) {
         MessageTable<T> table(info);
         T::Messages(table);
     }
@@ -352,27 +374,31 @@ TypeInfo& DeclareType(const char* name, const TypeInfo* parent, bool concrete) {
 }  // namespace engine
 
 // Inside a component class: declares its type info and base.
-#define RAILSHOT_COMPONENT(Type, Base)                                   \
-public:                                                                  \
-    using Super = Base;                                                  \
-    static const ::engine::TypeInfo& StaticType();                       \
-    const ::engine::TypeInfo& GetType() const override { return StaticType(); } \
-                                                                         \
-private:
+#define RAILSHOT_COMPONENT(Type, Base)                   \
+  public:                                                \
+    using Super = Base;                                  \
+    static const ::engine::TypeInfo& StaticType();       \
+    const ::engine::TypeInfo& GetType() const override { \
+        return StaticType();                             \
+    }                                                    \
+                                                         \
+  private:
 
 // In exactly one source file: registers the type by name (concrete types get a factory).
-#define RAILSHOT_REGISTER_COMPONENT(Type)                                                    \
-    const ::engine::TypeInfo& Type::StaticType() {                                         \
-        static const ::engine::TypeInfo& info =                                            \
-            ::engine::detail::DeclareType<Type>(#Type, &Super::StaticType(), true);       \
-        return info;                                                                       \
-    }                                                                                      \
-    [[maybe_unused]] static const ::engine::TypeInfo& railshot_registered_##Type = Type::StaticType();
+#define RAILSHOT_REGISTER_COMPONENT(Type)                                           \
+    const ::engine::TypeInfo& Type::StaticType() {                                  \
+        static const ::engine::TypeInfo& info =                                     \
+            ::engine::detail::DeclareType<Type>(#Type, &Super::StaticType(), true); \
+        return info;                                                                \
+    }                                                                               \
+    [[maybe_unused]] static const ::engine::TypeInfo& railshot_registered_##Type =  \
+        Type::StaticType();
 
-#define RAILSHOT_REGISTER_ABSTRACT_COMPONENT(Type)                                           \
-    const ::engine::TypeInfo& Type::StaticType() {                                         \
-        static const ::engine::TypeInfo& info =                                            \
-            ::engine::detail::DeclareType<Type>(#Type, &Super::StaticType(), false);      \
-        return info;                                                                       \
-    }                                                                                      \
-    [[maybe_unused]] static const ::engine::TypeInfo& railshot_registered_##Type = Type::StaticType();
+#define RAILSHOT_REGISTER_ABSTRACT_COMPONENT(Type)                                   \
+    const ::engine::TypeInfo& Type::StaticType() {                                   \
+        static const ::engine::TypeInfo& info =                                      \
+            ::engine::detail::DeclareType<Type>(#Type, &Super::StaticType(), false); \
+        return info;                                                                 \
+    }                                                                                \
+    [[maybe_unused]] static const ::engine::TypeInfo& railshot_registered_##Type =   \
+        Type::StaticType();

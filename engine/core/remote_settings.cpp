@@ -39,7 +39,8 @@ void Merge(const std::string& file) {
             Log::Error("{}: remote settings must be a JSON object; ignored", file);
             return;
         }
-        for (auto it = j.begin(); it != j.end(); ++it) S().values[it.key()] = it.value();
+        for (auto it = j.begin(); it != j.end(); ++it)
+            S().values[it.key()] = it.value();
     } catch (const std::exception& e) {
         Log::Error("{}: not valid JSON ({}); ignored", file, e.what());
     }
@@ -71,7 +72,9 @@ void RemoteSettings::SetForTesting(const std::string& jsonText) {
     Updated();
 }
 
-bool RemoteSettings::HasKey(const std::string& key) { return Find(key) != nullptr; }
+bool RemoteSettings::HasKey(const std::string& key) {
+    return Find(key) != nullptr;
+}
 
 int RemoteSettings::GetInt(const std::string& key, int d) {
     const auto* v = Find(key);

@@ -9,7 +9,7 @@
 namespace engine {
 
 class RemoteSettings {
-public:
+  public:
     static int GetInt(const std::string& key, int defaultValue = 0);
     static float GetFloat(const std::string& key, float defaultValue = 0.0f);
     static bool GetBool(const std::string& key, bool defaultValue = false);

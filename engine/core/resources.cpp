@@ -65,10 +65,12 @@ void Resources::SetRoot(const std::filesystem::path& root) {
     State().cache.clear();
 }
 
-const std::filesystem::path& Resources::Root() { return State().root; }
+const std::filesystem::path& Resources::Root() {
+    return State().root;
+}
 
-std::optional<std::filesystem::path> Resources::Resolve(std::string_view path,
-                                                        const std::vector<std::string>& extensions) {
+std::optional<std::filesystem::path> Resources::Resolve(
+    std::string_view path, const std::vector<std::string>& extensions) {
     if (!SafeRelative(path)) return std::nullopt;
     const auto base = Root() / std::string(path);
     for (const auto& ext : extensions) {

@@ -15,12 +15,12 @@
 namespace engine {
 
 class Resources {
-public:
+  public:
     // Loader: gets the resolved file and the resource path; returns none after logging
     // an error that names the file.
     template <class T>
-    using Loader =
-        std::function<std::shared_ptr<T>(const std::filesystem::path& file, const std::string& path)>;
+    using Loader = std::function<std::shared_ptr<T>(const std::filesystem::path& file,
+                                                    const std::string& path)>;
 
     // The assets root. Set from --assets, $RAILSHOT_ASSETS, or the source tree's assets/.
     static void SetRoot(const std::filesystem::path& root);
@@ -33,12 +33,15 @@ public:
 
     // Raw text of "path.txt" (or the given extensions); none when missing (logged).
     static std::optional<std::string> LoadText(std::string_view path,
-                                               const std::vector<std::string>& extensions = {".txt"});
+                                               const std::vector<std::string>& extensions = {
+                                                   ".txt"});
 
     template <class T>
     static void RegisterLoader(std::vector<std::string> extensions, Loader<T> loader) {
         auto erased = [loader](const std::filesystem::path& f,
-                               const std::string& p) -> std::shared_ptr<void> { return loader(f, p); };
+                               const std::string& p) -> std::shared_ptr<void> {
+            return loader(f, p);
+        };
         RegisterErased(typeid(T), std::move(extensions), std::move(erased));
     }
 
@@ -58,7 +61,7 @@ public:
     static void ClearCache();
     static size_t CachedCount();
 
-private:
+  private:
     using ErasedLoader =
         std::function<std::shared_ptr<void>(const std::filesystem::path&, const std::string&)>;
     static void RegisterErased(std::type_index type, std::vector<std::string> extensions,
@@ -71,6 +74,5 @@ private:
 struct TextAsset {
     std::string text;
 };
-
 
 }  // namespace engine

@@ -9,7 +9,7 @@
 namespace engine {
 
 class Scene {
-public:
+  public:
     Scene(std::string name, int handle) : name_(std::move(name)), handle_(handle) {}
     const std::string& name() const { return name_; }
     int handle() const { return handle_; }
@@ -17,7 +17,7 @@ public:
     std::vector<GameObject*> GetRootGameObjects() const;
     int rootCount() const { return static_cast<int>(roots_.size()); }
 
-private:
+  private:
     friend class World;
     friend class GameObject;
     friend class Transform;

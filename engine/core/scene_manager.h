@@ -15,7 +15,7 @@ class Engine;
 enum class LoadSceneMode { Single, Additive };
 
 class AsyncOperation {
-public:
+  public:
     float progress() const { return progress_; }  // 0..0.9 while loading, 1 when done
     bool isDone() const { return done_; }
     bool failed() const { return failed_; }
@@ -23,7 +23,7 @@ public:
     bool allowSceneActivation = true;
     Delegate<AsyncOperation&> completed;
 
-private:
+  private:
     friend class SceneManager;
     std::string scene;
     LoadSceneMode mode = LoadSceneMode::Single;
@@ -37,7 +37,7 @@ private:
 };
 
 class SceneManager {
-public:
+  public:
     explicit SceneManager(Engine& engine) : engine_(engine) {}
 
     static SceneManager& Current();
@@ -61,7 +61,7 @@ public:
     void Process();
     bool busy() const { return !operations_.empty(); }
 
-private:
+  private:
     void Step(AsyncOperation& op);
     bool Parse(AsyncOperation& op);
     Scene* Activate(AsyncOperation& op);

@@ -15,7 +15,7 @@ namespace engine {
 
 template <class T>
 class Singleton : public Behaviour {
-public:
+  public:
     static T* Instance() {
         RegisterReset();
         if (applicationIsQuitting) return nullptr;
@@ -44,11 +44,11 @@ public:
 
     static inline bool applicationIsQuitting = false;
 
-protected:
+  protected:
     static inline Ref<T> _instance;
     static inline std::recursive_mutex _lock;
 
-private:
+  private:
     static void RegisterReset() {
         static const bool once = [] {
             EngineStatics::OnReset([] {

@@ -10,10 +10,13 @@ std::vector<std::function<void()>>& Resets() {
 }
 }  // namespace
 
-void EngineStatics::OnReset(std::function<void()> reset) { Resets().push_back(std::move(reset)); }
+void EngineStatics::OnReset(std::function<void()> reset) {
+    Resets().push_back(std::move(reset));
+}
 
 void EngineStatics::ResetAll() {
-    for (auto& r : Resets()) r();
+    for (auto& r : Resets())
+        r();
 }
 
 }  // namespace engine

@@ -7,7 +7,7 @@
 namespace engine {
 
 class EngineStatics {
-public:
+  public:
     static void OnReset(std::function<void()> reset);
     static void ResetAll();
 };

@@ -16,21 +16,49 @@ TimeState& S() {
 }
 }  // namespace
 
-float Time::time() { return static_cast<float>(S().time); }
-float Time::unscaledTime() { return static_cast<float>(S().unscaled); }
-float Time::deltaTime() { return S().inFixed ? S().fixedDelta : S().delta; }
-float Time::unscaledDeltaTime() { return S().unscaledDelta; }
-float Time::fixedDeltaTime() { return S().fixedDelta; }
-void Time::SetFixedDeltaTime(float seconds) { S().fixedDelta = std::max(0.0001f, seconds); }
-float Time::fixedTime() { return static_cast<float>(S().fixedTime); }
-float Time::timeScale() { return S().scale; }
-void Time::SetTimeScale(float scale) { S().scale = std::max(0.0f, scale); }
-float Time::maximumDeltaTime() { return S().maxDelta; }
-void Time::SetMaximumDeltaTime(float seconds) { S().maxDelta = std::max(0.001f, seconds); }
-int Time::frameCount() { return S().frames; }
-bool Time::inFixedTimeStep() { return S().inFixed; }
+float Time::time() {
+    return static_cast<float>(S().time);
+}
+float Time::unscaledTime() {
+    return static_cast<float>(S().unscaled);
+}
+float Time::deltaTime() {
+    return S().inFixed ? S().fixedDelta : S().delta;
+}
+float Time::unscaledDeltaTime() {
+    return S().unscaledDelta;
+}
+float Time::fixedDeltaTime() {
+    return S().fixedDelta;
+}
+void Time::SetFixedDeltaTime(float seconds) {
+    S().fixedDelta = std::max(0.0001f, seconds);
+}
+float Time::fixedTime() {
+    return static_cast<float>(S().fixedTime);
+}
+float Time::timeScale() {
+    return S().scale;
+}
+void Time::SetTimeScale(float scale) {
+    S().scale = std::max(0.0f, scale);
+}
+float Time::maximumDeltaTime() {
+    return S().maxDelta;
+}
+void Time::SetMaximumDeltaTime(float seconds) {
+    S().maxDelta = std::max(0.001f, seconds);
+}
+int Time::frameCount() {
+    return S().frames;
+}
+bool Time::inFixedTimeStep() {
+    return S().inFixed;
+}
 
-void Time::Reset() { S() = TimeState{}; }
+void Time::Reset() {
+    S() = TimeState{};
+}
 
 void Time::BeginFrame(float realDelta) {
     TimeState& s = S();
@@ -52,7 +80,11 @@ bool Time::NextFixedStep() {
     return true;
 }
 
-void Time::BeginFixedStep() { S().inFixed = true; }
-void Time::EndFixedStep() { S().inFixed = false; }
+void Time::BeginFixedStep() {
+    S().inFixed = true;
+}
+void Time::EndFixedStep() {
+    S().inFixed = false;
+}
 
 }  // namespace engine

@@ -4,21 +4,21 @@
 namespace engine {
 
 class Time {
-public:
-    static float time();              // scaled seconds since start
-    static float unscaledTime();      // real seconds since start (virtual clock when headless)
-    static float deltaTime();         // scaled step of this frame (physics step inside FixedUpdate)
-    static float unscaledDeltaTime(); // real step of this frame, never above maximumDeltaTime
-    static float fixedDeltaTime();    // physics step length, seconds (usually 0.02)
+  public:
+    static float time();          // scaled seconds since start
+    static float unscaledTime();  // real seconds since start (virtual clock when headless)
+    static float deltaTime();     // scaled step of this frame (physics step inside FixedUpdate)
+    static float unscaledDeltaTime();  // real step of this frame, never above maximumDeltaTime
+    static float fixedDeltaTime();     // physics step length, seconds (usually 0.02)
     static void SetFixedDeltaTime(float seconds);
-    static float fixedTime();         // game time of the latest physics step
+    static float fixedTime();  // game time of the latest physics step
     // 1 is normal speed, below 1 slow motion; 0 stops physics steps and game-clock timers.
     // Negative scales are taken as 0.
     static float timeScale();
     static void SetTimeScale(float scale);
     static float maximumDeltaTime();  // cap of one frame's step, seconds (0.3333)
     static void SetMaximumDeltaTime(float seconds);
-    static int frameCount();          // frames begun since the engine started
+    static int frameCount();  // frames begun since the engine started
     static bool inFixedTimeStep();
     static float realtimeSinceStartup() { return unscaledTime(); }
 

@@ -15,7 +15,8 @@ Transform::~Transform() = default;
 
 Transform* Transform::root() const {
     const Transform* t = this;
-    while (t->parent_) t = t->parent_;
+    while (t->parent_)
+        t = t->parent_;
     return const_cast<Transform*>(t);
 }
 
@@ -31,7 +32,8 @@ Transform* Transform::GetChild(int index) const {
 std::vector<Transform*> Transform::Children() const {
     std::vector<Transform*> out;
     if (gameObject())
-        for (const auto& c : gameObject()->children_) out.push_back(c->transform());
+        for (const auto& c : gameObject()->children_)
+            out.push_back(c->transform());
     return out;
 }
 
@@ -83,8 +85,12 @@ void Transform::SetSiblingIndex(int index) {
     hasChanged = true;
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
-void Transform::SetAsFirstSibling() { SetSiblingIndex(0); }
+void Transform::SetAsLastSibling() {
+    SetSiblingIndex(1 << 30);
+}
+void Transform::SetAsFirstSibling() {
+    SetSiblingIndex(0);
+}
 
 bool Transform::IsChildOf(const Transform* ancestor) const {
     for (const Transform* t = this; t; t = t->parent_)
@@ -125,7 +131,8 @@ Transform* Transform::FindDeep(std::string_view name) const {
 
 std::string Transform::PathFromRoot() const {
     std::string path = name();
-    for (const Transform* t = parent_; t; t = t->parent_) path = t->name() + "/" + path;
+    for (const Transform* t = parent_; t; t = t->parent_)
+        path = t->name() + "/" + path;
     return path;
 }
 
@@ -135,15 +142,19 @@ void Transform::MarkDirty() {
     if (dirty_) {
         // Invariant: a dirty transform has only dirty descendants; still bump versions.
         if (gameObject())
-            for (const auto& c : gameObject()->children_) c->transform()->MarkDirty();
+            for (const auto& c : gameObject()->children_)
+                c->transform()->MarkDirty();
         return;
     }
     dirty_ = true;
     if (gameObject())
-        for (const auto& c : gameObject()->children_) c->transform()->MarkDirty();
+        for (const auto& c : gameObject()->children_)
+            c->transform()->MarkDirty();
 }
 
-uint64_t Transform::version() const { return version_; }
+uint64_t Transform::version() const {
+    return version_;
+}
 
 void Transform::Recompute() const {
     Matrix4 local = glm::translate(Matrix4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
@@ -162,7 +173,9 @@ const Matrix4& Transform::localToWorldMatrix() const {
     if (dirty_) Recompute();
     return world_;
 }
-Matrix4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+Matrix4 Transform::worldToLocalMatrix() const {
+    return glm::inverse(localToWorldMatrix());
+}
 
 void Transform::SetLocalPosition(const Vector3& p) {
     localPosition_ = p;
@@ -182,14 +195,17 @@ void Transform::SetLocalPose(const Vector3& p, const Quaternion& q) {
     MarkDirty();
 }
 
-Vector3 Transform::position() const { return Vector3(localToWorldMatrix()[3]); }
+Vector3 Transform::position() const {
+    return Vector3(localToWorldMatrix()[3]);
+}
 Quaternion Transform::rotation() const {
     if (dirty_) Recompute();
     return worldRotation_;
 }
 Vector3 Transform::lossyScale() const {
     Vector3 s = localScale_;
-    for (const Transform* t = parent_; t; t = t->parent_) s *= t->localScale_;
+    for (const Transform* t = parent_; t; t = t->parent_)
+        s *= t->localScale_;
     return s;
 }
 
@@ -209,8 +225,10 @@ void Transform::Translate(const Vector3& d, Space space) {
 }
 void Transform::Rotate(const Vector3& e, Space space) {
     const Quaternion q = QuatFromEuler(e);
-    if (space == Space::Self) SetLocalRotation(localRotation_ * q);
-    else SetRotation(q * rotation());
+    if (space == Space::Self)
+        SetLocalRotation(localRotation_ * q);
+    else
+        SetRotation(q * rotation());
 }
 void Transform::RotateAround(const Vector3& point, const Vector3& axis, float degrees) {
     const Quaternion q = AngleAxis(degrees, axis);
@@ -228,7 +246,9 @@ Vector3 Transform::TransformPoint(const Vector3& p) const {
 Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
     return Vector3(worldToLocalMatrix() * Vector4(p, 1.0f));
 }
-Vector3 Transform::TransformDirection(const Vector3& d) const { return rotation() * d; }
+Vector3 Transform::TransformDirection(const Vector3& d) const {
+    return rotation() * d;
+}
 Vector3 Transform::InverseTransformDirection(const Vector3& d) const {
     return glm::inverse(rotation()) * d;
 }

@@ -32,7 +32,7 @@ enum class Space { World, Self };
 
 class Transform final : public Component {
     RAILSHOT_COMPONENT(Transform, Component)
-public:
+  public:
     Transform();
     ~Transform() override;
 
@@ -110,7 +110,7 @@ public:
 
     void Visit(FieldVisitor& v) override;
 
-private:
+  private:
     friend class GameObject;
     friend class World;
     friend class PrefabBuilder;

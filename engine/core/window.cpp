@@ -68,6 +68,8 @@ void Window::Clear(float r, float g, float b) {
     clear(0x00004000u | 0x00000100u);  // colour and depth buffers
 }
 
-void Window::Present() { SDL_GL_SwapWindow(window_); }
+void Window::Present() {
+    SDL_GL_SwapWindow(window_);
+}
 
 }  // namespace engine

@@ -9,7 +9,7 @@ struct SDL_Window;
 namespace engine {
 
 class Window {
-public:
+  public:
     // None (with the SDL error logged) when no window can be made.
     static std::unique_ptr<Window> Create(const std::string& title, int width, int height,
                                           bool fullscreen);
@@ -18,7 +18,7 @@ public:
     Window& operator=(const Window&) = delete;
 
     SDL_Window* handle() const { return window_; }
-    int width() const;   // drawable pixels
+    int width() const;  // drawable pixels
     int height() const;
     void ToggleFullscreen();
     // Clears to the given colour; used while no renderer draws the frame.
@@ -27,7 +27,7 @@ public:
     // A renderer took over drawing: the engine stops clearing on its own.
     bool rendererAttached = false;
 
-private:
+  private:
     Window() = default;
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;

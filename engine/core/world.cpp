@@ -18,7 +18,9 @@ std::vector<GameObject*> Scene::GetRootGameObjects() const {
 
 World::World() : survivors_(std::make_unique<Scene>("DontDestroyOnLoad", 0)) {}
 
-World::~World() { DestroyAll(); }
+World::~World() {
+    DestroyAll();
+}
 
 World& World::Current() {
     World* w = CurrentOrNull();
@@ -53,14 +55,16 @@ Scene* World::FindScene(std::string_view name) const {
 
 std::vector<Scene*> World::Scenes() const {
     std::vector<Scene*> out;
-    for (const auto& s : scenes_) out.push_back(s.get());
+    for (const auto& s : scenes_)
+        out.push_back(s.get());
     return out;
 }
 
 GameObject* World::Adopt(std::unique_ptr<GameObject> object, Transform* parent, Scene* scene,
                          const std::function<void(GameObject*)>& beforeActivate) {
     GameObject* g = object.get();
-    if (parent && (parent->gameObject()->IsDestroyed() || parent->gameObject()->isAsset_)) parent = nullptr;
+    if (parent && (parent->gameObject()->IsDestroyed() || parent->gameObject()->isAsset_))
+        parent = nullptr;
     if (parent) {
         GameObject* p = parent->gameObject();
         p->children_.push_back(std::move(object));
@@ -81,11 +85,14 @@ GameObject* World::Adopt(std::unique_ptr<GameObject> object, Transform* parent, 
 
 std::unique_ptr<GameObject> World::Detach(GameObject* g) {
     std::vector<std::unique_ptr<GameObject>>* list = nullptr;
-    if (Transform* p = g->transform_->parent_) list = &p->gameObject()->children_;
-    else if (g->scene_) list = &g->scene_->roots_;
+    if (Transform* p = g->transform_->parent_)
+        list = &p->gameObject()->children_;
+    else if (g->scene_)
+        list = &g->scene_->roots_;
     std::unique_ptr<GameObject> owned;
     if (list) {
-        auto it = std::find_if(list->begin(), list->end(), [g](const auto& o) { return o.get() == g; });
+        auto it =
+            std::find_if(list->begin(), list->end(), [g](const auto& o) { return o.get() == g; });
         if (it != list->end()) {
             owned = std::move(*it);
             list->erase(it);
@@ -109,8 +116,8 @@ void World::RefreshActive(GameObject* g) {
 }
 
 void World::Activate(GameObject* g, bool parentActive) {
-    const bool now = parentActive && g->activeSelf_ && g->scene_ && !g->isAsset_ && !g->IsDestroyed() &&
-                     !g->IsDestroyPending();
+    const bool now = parentActive && g->activeSelf_ && g->scene_ && !g->isAsset_ &&
+                     !g->IsDestroyed() && !g->IsDestroyPending();
     if (now != g->activeInHierarchy_) {
         g->activeInHierarchy_ = now;
         std::vector<Ref<Component>> comps;
@@ -126,7 +133,8 @@ void World::Activate(GameObject* g, bool parentActive) {
                     Register(b);
                     b->Awake();
                 }
-                if (r.Get() && b->enabled_ && g->activeInHierarchy_ && !b->enabledCalled_) EnableBehaviour(b);
+                if (r.Get() && b->enabled_ && g->activeInHierarchy_ && !b->enabledCalled_)
+                    EnableBehaviour(b);
             } else {
                 if (b->enabledCalled_) DisableBehaviour(b);
                 b->StopAllRoutines();
@@ -134,7 +142,8 @@ void World::Activate(GameObject* g, bool parentActive) {
         }
     }
     std::vector<Ref<GameObject>> kids;
-    for (auto& c : g->children_) kids.emplace_back(c.get());
+    for (auto& c : g->children_)
+        kids.emplace_back(c.get());
     for (auto& k : kids)
         if (GameObject* c = k.Get(); c && c->transform_->parent_ == g->transform_)
             Activate(c, g->activeInHierarchy_);
@@ -174,8 +183,10 @@ void World::OnComponentAttached(Component* c) {
 void World::OnBehaviourEnabledChanged(Behaviour* b) {
     if (!b->awoken_) return;
     const bool shouldRun = b->enabled_ && b->gameObject()->activeInHierarchy_;
-    if (shouldRun && !b->enabledCalled_) EnableBehaviour(b);
-    else if (!shouldRun && b->enabledCalled_) DisableBehaviour(b);
+    if (shouldRun && !b->enabledCalled_)
+        EnableBehaviour(b);
+    else if (!shouldRun && b->enabledCalled_)
+        DisableBehaviour(b);
 }
 
 void World::Destroy(Object* object, float delay) {
@@ -196,7 +207,8 @@ void World::DestroyImmediate(Object* object) {
 
 void World::DestroyTreeHooks(GameObject* g) {
     std::vector<Ref<Component>> comps;
-    for (auto& c : g->components_) comps.emplace_back(c.get());
+    for (auto& c : g->components_)
+        comps.emplace_back(c.get());
     for (auto& r : comps) {
         Component* c = r.Get();
         if (!c || !c->IsBehaviour()) continue;
@@ -218,7 +230,8 @@ void World::DestroyTreeHooks(GameObject* g) {
     }
     g->activeInHierarchy_ = false;
     std::vector<Ref<GameObject>> kids;
-    for (auto& c : g->children_) kids.emplace_back(c.get());
+    for (auto& c : g->children_)
+        kids.emplace_back(c.get());
     for (auto& k : kids)
         if (GameObject* c = k.Get()) DestroyTreeHooks(c);
 }
@@ -227,7 +240,8 @@ void World::MarkTreeDestroyed(GameObject* g) {
     for (auto& c : g->components_) {
         if (c->IsBehaviour()) {
             auto* b = static_cast<Behaviour*>(c.get());
-            if (b->registryIndex_ >= 0 && b->registryIndex_ < static_cast<int>(behaviours_.size()) &&
+            if (b->registryIndex_ >= 0 &&
+                b->registryIndex_ < static_cast<int>(behaviours_.size()) &&
                 behaviours_[b->registryIndex_] == b) {
                 behaviours_[b->registryIndex_] = nullptr;
                 registryHoles_ = true;
@@ -237,7 +251,8 @@ void World::MarkTreeDestroyed(GameObject* g) {
         c->MarkDestroyed();
     }
     g->MarkDestroyed();
-    for (auto& c : g->children_) MarkTreeDestroyed(c.get());
+    for (auto& c : g->children_)
+        MarkTreeDestroyed(c.get());
 }
 
 void World::DestroyNow(Object* object) {
@@ -281,10 +296,12 @@ void World::DestroyNow(Object* object) {
 void World::UnloadSceneNow(Scene* scene) {
     if (!scene) return;
     std::vector<Ref<GameObject>> roots;
-    for (auto& r : scene->roots_) roots.emplace_back(r.get());
+    for (auto& r : scene->roots_)
+        roots.emplace_back(r.get());
     for (auto& r : roots)
         if (GameObject* g = r.Get()) DestroyTreeHooks(g);
-    for (auto& r : scene->roots_) MarkTreeDestroyed(r.get());
+    for (auto& r : scene->roots_)
+        MarkTreeDestroyed(r.get());
     scene->roots_.clear();
     scene->loaded_ = false;
     if (scene == survivors_.get()) return;
@@ -309,15 +326,18 @@ GameObject* World::FindByPath(std::string_view path) const {
                         found = g;
                         return;
                     }
-                    for (const auto& c : g->children_) dfs(c.get());
+                    for (const auto& c : g->children_)
+                        dfs(c.get());
                 };
                 dfs(r.get());
             } else if (r->name() == head) {
-                if (Transform* t = r->transform()->Find(path.substr(slash + 1))) found = t->gameObject();
+                if (Transform* t = r->transform()->Find(path.substr(slash + 1)))
+                    found = t->gameObject();
             }
         }
     };
-    for (const auto& s : scenes_) visitRoots(*s);
+    for (const auto& s : scenes_)
+        visitRoots(*s);
     if (!found) visitRoots(*survivors_);
     return found;
 }
@@ -326,11 +346,14 @@ void World::ForEachObject(const std::function<void(GameObject*)>& fn) const {
     std::function<void(GameObject*)> dfs = [&](GameObject* g) {
         if (g->IsDestroyed()) return;
         fn(g);
-        for (const auto& c : g->children_) dfs(c.get());
+        for (const auto& c : g->children_)
+            dfs(c.get());
     };
     for (const auto& s : scenes_)
-        for (const auto& r : s->roots_) dfs(r.get());
-    for (const auto& r : survivors_->roots_) dfs(r.get());
+        for (const auto& r : s->roots_)
+            dfs(r.get());
+    for (const auto& r : survivors_->roots_)
+        dfs(r.get());
 }
 
 namespace {
@@ -410,7 +433,8 @@ void World::Compact() {
     if (!registryHoles_) return;
     registryHoles_ = false;
     std::erase(behaviours_, nullptr);
-    for (size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->registryIndex_ = static_cast<int>(i);
+    for (size_t i = 0; i < behaviours_.size(); ++i)
+        behaviours_[i]->registryIndex_ = static_cast<int>(i);
 }
 
 void World::BroadcastFocus(bool focused) {
@@ -432,7 +456,8 @@ void World::BroadcastQuit() {
 }
 
 void World::DestroyAll() {
-    while (!scenes_.empty()) UnloadSceneNow(scenes_.back().get());
+    while (!scenes_.empty())
+        UnloadSceneNow(scenes_.back().get());
     UnloadSceneNow(survivors_.get());
     survivors_->loaded_ = true;
     pendingDestroy_.clear();
@@ -444,7 +469,8 @@ void World::DestroyAll() {
 
 int World::liveBehaviourCount() const {
     int n = 0;
-    for (auto* b : behaviours_) n += b ? 1 : 0;
+    for (auto* b : behaviours_)
+        n += b ? 1 : 0;
     return n;
 }
 

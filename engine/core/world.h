@@ -12,7 +12,7 @@
 namespace engine {
 
 class World {
-public:
+  public:
     World();
     ~World();
     World(const World&) = delete;
@@ -46,7 +46,8 @@ public:
         std::vector<T*> out;
         ForEachObject([&](GameObject* g) {
             if (!includeInactive && !g->activeInHierarchy()) return;
-            for (auto* c : g->GetComponents<T>()) out.push_back(c);
+            for (auto* c : g->GetComponents<T>())
+                out.push_back(c);
         });
         return out;
     }
@@ -76,7 +77,7 @@ public:
     void OnBehaviourEnabledChanged(Behaviour* b);
     void RefreshActive(GameObject* g);
 
-private:
+  private:
     friend class Transform;
     friend class PrefabBuilder;
     friend class SceneManager;
@@ -113,7 +114,9 @@ inline void Destroy(Object* o, float delay = 0.0f) {
 inline void DestroyImmediate(Object* o) {
     if (o) World::Current().DestroyImmediate(o);
 }
-inline void DontDestroyOnLoad(GameObject* g) { World::Current().DontDestroyOnLoad(g); }
+inline void DontDestroyOnLoad(GameObject* g) {
+    World::Current().DontDestroyOnLoad(g);
+}
 template <class T>
 std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
     return World::Current().FindObjectsOfType<T>(includeInactive);

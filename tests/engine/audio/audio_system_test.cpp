@@ -14,9 +14,7 @@ constexpr double kFrame = 1.0 / 60;
 
 class AudioSystemTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        Log::SetConsoleLevel(LogLevel::Error, false);
-    }
+    void SetUp() override { Log::SetConsoleLevel(LogLevel::Error, false); }
     void TearDown() override {
         AudioSystem::Instance().Close();
         AudioSystem::Instance().SetVolume(1);

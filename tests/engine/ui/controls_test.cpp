@@ -51,10 +51,13 @@ TEST(ToggleGroup, ExclusiveWithOrWithoutSwitchingOff) {
         std::vector<Toggle*> toggles;
         std::vector<std::string> changes;
         for (int i = 0; i < 3; ++i) {
-            GameObject* g = MakeImage("t" + std::to_string(i), canvas->transform(), {i * 300.0f - 300, 0});
+            GameObject* g =
+                MakeImage("t" + std::to_string(i), canvas->transform(), {i * 300.0f - 300, 0});
             auto* t = g->AddComponent<Toggle>();
             t->SetGroup(group);
-            t->onValueChanged.Add([&changes, i](bool on) { changes.push_back(std::to_string(i) + (on ? "+" : "-")); });
+            t->onValueChanged.Add([&changes, i](bool on) {
+                changes.push_back(std::to_string(i) + (on ? "+" : "-"));
+            });
             toggles.push_back(t);
         }
         h.StepFrames(1);
@@ -122,7 +125,7 @@ TEST(ScrollRect, ElasticSpringsBackClampedStopsAndInertiaCarriesOn) {
         auto s = MakeScroll(ScrollRect::MovementType::Elastic);
         h.StepFrames(1);
         EXPECT_FLOAT_EQ(s.scroll->verticalNormalizedPosition(), 1.0f);  // at the top
-        h.Drag(Screen({0, 0}), Screen({0, -300}), 10);  // pull down past the top
+        h.Drag(Screen({0, 0}), Screen({0, -300}), 10);                  // pull down past the top
         EXPECT_LT(RectTransformUtil::GetAnchoredPosition(s.content->transform()).y, -10.0f);
         h.StepSeconds(1.0f);
         EXPECT_NEAR(RectTransformUtil::GetAnchoredPosition(s.content->transform()).y, 0.0f, 0.5f);
@@ -143,12 +146,14 @@ TEST(ScrollRect, ElasticSpringsBackClampedStopsAndInertiaCarriesOn) {
         const float later = RectTransformUtil::GetAnchoredPosition(s.content->transform()).y;
         EXPECT_GT(later, released);  // inertia
         h.StepSeconds(5.0f);
-        EXPECT_NEAR(RectTransformUtil::GetAnchoredPosition(s.content->transform()).y, 1200.0f, 1e-2f);
+        EXPECT_NEAR(RectTransformUtil::GetAnchoredPosition(s.content->transform()).y, 1200.0f,
+                    1e-2f);
         EXPECT_NEAR(s.scroll->verticalNormalizedPosition(), 0.0f, 1e-4f);
         ASSERT_FALSE(changes.empty());
         EXPECT_NEAR(changes.back().y, 0.0f, 1e-4f);
         s.scroll->SetVerticalNormalizedPosition(0.5f);
-        EXPECT_NEAR(RectTransformUtil::GetAnchoredPosition(s.content->transform()).y, 600.0f, 1e-2f);
+        EXPECT_NEAR(RectTransformUtil::GetAnchoredPosition(s.content->transform()).y, 600.0f,
+                    1e-2f);
     }
 }
 
