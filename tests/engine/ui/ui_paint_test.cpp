@@ -43,13 +43,23 @@ int Count(const engine::Bitmap& img, const Rect& r, Color c) {
     return n;
 }
 
-TEST(UiPaint, DrawsCanvasesInOrderWithMasksGroupsFillsAndTexts) {
-    engine::testing::HarnessOptions o;
-    o.screenWidth = 270;
-    o.screenHeight = 480;
-    engine::testing::Harness h(o);
-    h.NewScene();
-    rendertest::AddCamera();
+// A 270 x 480 screen with a camera, drawn offscreen.
+class UiPaint : public ::testing::Test {
+  protected:
+    static engine::testing::HarnessOptions Small() {
+        engine::testing::HarnessOptions o;
+        o.screenWidth = 270;
+        o.screenHeight = 480;
+        return o;
+    }
+    UiPaint() : h(Small()) {
+        h.NewScene();
+        rendertest::AddCamera();
+    }
+    engine::testing::Harness h;
+};
+
+TEST_F(UiPaint, DrawsCanvasesInOrderWithMasksGroupsFillsAndTexts) {
     // Back canvas: a blue panel (400 x 400 units = 100 x 100 px at the centre).
     GameObject* back = MakeCanvas(0);
     auto* panel = MakeRect(back->transform(), {0, 0}, {400, 400})->AddComponent<engine::Image>();
@@ -87,13 +97,7 @@ TEST(UiPaint, DrawsCanvasesInOrderWithMasksGroupsFillsAndTexts) {
     EXPECT_EQ(h.log().Count(LogLevel::Error), 0);
 }
 
-TEST(UiPaint, TiledImagesRepeatTheirSpriteAtItsOwnSize) {
-    engine::testing::HarnessOptions o;
-    o.screenWidth = 270;
-    o.screenHeight = 480;
-    engine::testing::Harness h(o);
-    h.NewScene();
-    rendertest::AddCamera();
+TEST_F(UiPaint, TiledImagesRepeatTheirSpriteAtItsOwnSize) {
     GameObject* canvas = MakeCanvas(0);
     // A 128 px picture at 100 px per unit on a 0.25 px-per-unit canvas: 32 px tiles,
     // on a 100 x 100 px rectangle.
@@ -118,13 +122,7 @@ TEST(UiPaint, TiledImagesRepeatTheirSpriteAtItsOwnSize) {
     EXPECT_EQ(h.log().Count(LogLevel::Error), 0);
 }
 
-TEST(UiPaint, RotatedImagesAreDrawnTurned) {
-    engine::testing::HarnessOptions o;
-    o.screenWidth = 270;
-    o.screenHeight = 480;
-    engine::testing::Harness h(o);
-    h.NewScene();
-    rendertest::AddCamera();
+TEST_F(UiPaint, RotatedImagesAreDrawnTurned) {
     GameObject* canvas = MakeCanvas(0);
     // A 100 x 100 px white square turned 45 degrees: a diamond.
     GameObject* square = MakeRect(canvas->transform(), {0, 0}, {400, 400});
