@@ -26,4 +26,11 @@ std::string AnalyticsValue::ToText() const {
     return std::visit(TextOf{}, value_);
 }
 
+std::string LogEntries(const AnalyticsParams& parameters) {
+    std::string text;
+    for (const auto& [key, value] : parameters)
+        text += key + ":" + value.ToText() + " ";
+    return text;
+}
+
 }  // namespace game

@@ -43,4 +43,7 @@ class AnalyticsValue {
 using AnalyticsParam = std::pair<std::string, AnalyticsValue>;
 using AnalyticsParams = std::vector<AnalyticsParam>;
 
+// The desktop log's form: "key:value " per entry (trailing blank kept).
+std::string LogEntries(const AnalyticsParams& parameters);
+
 }  // namespace game

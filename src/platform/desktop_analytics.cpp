@@ -35,10 +35,7 @@ void DesktopAnalytics::Write(const std::string& consoleLine, const std::string& 
 
 void DesktopAnalytics::AnalyticsCustom(const std::string& eventName,
                                        const AnalyticsParams* parameters) {
-    std::string entries;
-    if (parameters)
-        for (const auto& [key, value] : *parameters)
-            entries += key + ":" + value.ToText() + " ";
+    const std::string entries = parameters ? LogEntries(*parameters) : std::string();
     Write(kConsolePrefix + eventName + " : " + entries, eventName + " : " + entries);
 }
 

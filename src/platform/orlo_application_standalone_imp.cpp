@@ -93,10 +93,7 @@ void OrloApplicationStandaloneImp::KochavaCustomEvent(const std::string& eventNa
 
 void OrloApplicationStandaloneImp::KochavaCustomEvent(const std::string& eventName,
                                                       const AnalyticsParams& parameters) {
-    std::string entries;
-    for (const auto& [key, value] : parameters)
-        entries += key + ":" + value.ToText() + " ";
-    Log::Info("KochavaCustomEvent:{} {}", eventName, entries);
+    Log::Info("KochavaCustomEvent:{} {}", eventName, LogEntries(parameters));
 }
 
 void OrloApplicationStandaloneImp::KochavaAdViewEvent(const std::string& adType) {
