@@ -123,14 +123,13 @@ bool Has(const std::string& text, const std::string& piece) {
 // which ends with its report, instead of playing in a window no one sees.
 TEST_F(Programs, AWindowNoOneCanSeeBecomesTheHeadlessDemo) {
     const char* kNobody = ":7431";
-    for (const Env& env :
-         {Env{{"DISPLAY", kNobody},
-              {"WAYLAND_DISPLAY", std::nullopt},
-              {"SDL_VIDEODRIVER", std::nullopt}},
-          Env{{"DISPLAY", kNobody}, {"WAYLAND_DISPLAY", std::nullopt}, {"SDL_VIDEODRIVER", "x11"}},
-          Env{{"DISPLAY", kNobody}, {"SDL_VIDEODRIVER", "offscreen"}}}) {
+    // No Wayland either: a desktop's own compositor would otherwise be found.
+    const Env none{{"WAYLAND_DISPLAY", std::nullopt}, {"XDG_RUNTIME_DIR", std::nullopt}};
+    for (const char* driver : {"", "x11", "offscreen"}) {
+        Env env = none;
+        env["DISPLAY"] = kNobody;
+        env["SDL_VIDEODRIVER"] = *driver ? std::optional<std::string>(driver) : std::nullopt;
         const Ran ran = RunGame({"--seconds", "1"}, env);
-        const std::string driver = env.at("SDL_VIDEODRIVER").value_or("(default)");
         EXPECT_EQ(ran.status, 0) << driver << "\n" << ran.output;
         EXPECT_TRUE(Has(ran.output, "running the headless demo")) << driver << "\n" << ran.output;
         EXPECT_TRUE(Has(ran.output, "DISPLAY=:7431")) << driver << "\n" << ran.output;
