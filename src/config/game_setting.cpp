@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
+#include "engine/core/printable.h"
 #include "engine/core/resources.h"
 
 namespace game {
@@ -65,7 +66,7 @@ struct FieldReader {
                     Read(where + ".SceneStyleName", value, styles[i].SceneStyleName);
                 else
                     engine::Log::Warning("{}: unknown field \"{}.{}\" is ignored", file, where,
-                                         name);
+                                         engine::Printable(name));
             }
         }
         out = std::move(styles);
@@ -143,7 +144,8 @@ GameSetting GameSetting::FromJson(std::string_view text, std::string_view fileNa
     for (const auto& [name, value] : root.items()) {
         auto it = fields.find(name);
         if (it == fields.end())
-            engine::Log::Warning("{}: unknown field \"{}\" is ignored", fileName, name);
+            engine::Log::Warning("{}: unknown field \"{}\" is ignored", fileName,
+                                 engine::Printable(name));
         else
             it->second(value);
     }
