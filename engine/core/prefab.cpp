@@ -48,6 +48,9 @@ const std::vector<std::string> kNodeKeys = {"name",     "layer",  "active",    "
                                             "rotation", "scale",  "rect",      "components",
                                             "children", "prefab", "overrides", "notSaved"};
 
+// A chain of files, each within the depth limit, could still nest without end.
+constexpr size_t kMaxNestedPrefabs = 32;
+
 // Prefabs being loaded right now, to stop a prefab that nests itself.
 std::vector<std::string>& LoadingStack() {
     static std::vector<std::string> stack;
@@ -155,6 +158,10 @@ std::unique_ptr<GameObject> PrefabBuilder::BuildNode(const Json& j) {
         }
         const std::string nested = pit->get<std::string>();
         auto& stack = LoadingStack();
+        if (stack.size() >= kMaxNestedPrefabs) {
+            ctx_.Error(Format("prefabs nested more than {} files deep", kMaxNestedPrefabs));
+            return nullptr;
+        }
         if (std::find(stack.begin(), stack.end(), nested) != stack.end()) {
             ctx_.Error(Format("prefab \"{}\" contains itself", Printable(nested)));
             return nullptr;
