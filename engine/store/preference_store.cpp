@@ -200,6 +200,12 @@ bool PreferenceStore::TryOpen(std::string& error, int& code, bool readOnly) {
     if (rc != SQLITE_OK) return fail(rc, "open");
     sqlite3_extended_result_codes(db->handle, 1);
     sqlite3_busy_timeout(db->handle, 2000);
+    // SQLite falls back to reading a file it may not write: that is the read-only case.
+    if (!readOnly && sqlite3_db_readonly(db->handle, "main") == 1) {
+        code = SQLITE_READONLY;
+        error = "the file cannot be written";
+        return false;
+    }
 
     std::string appId, tables;
     if ((rc = db->QueryText("PRAGMA application_id", appId)) != SQLITE_OK)
