@@ -9,6 +9,7 @@
 #include "engine/platform/line_bridge.h"
 #include "engine/render/render_system.h"
 #include "src/app/command_line.h"
+#include "src/app/data_dir.h"
 #include "src/app/game_version.h"
 #include "src/app/run_report.h"
 #include "src/archive/progress_cli.h"
@@ -28,6 +29,12 @@ int main(int argc, char** argv) {
     if (args.version) {
         std::cout << "railshot " << game::GameVersion() << "\n";
         return 0;
+    }
+    if (args.dataDir) {
+        if (const std::string why = game::PrepareDataDir(*args.dataDir); !why.empty()) {
+            std::cerr << "railshot: --data-dir " << *args.dataDir << ": " << why << "\n";
+            return 2;
+        }
     }
     if (args.assets) engine::Resources::SetRoot(*args.assets);
     if (args.dumpTable) {

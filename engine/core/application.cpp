@@ -78,7 +78,7 @@ void Application::Configure(const ApplicationConfig& config) {
     s.cachePath = (std::filesystem::path(s.dataPath) / "cache").string();
     std::error_code ec;
     std::filesystem::create_directories(s.cachePath, ec);
-    if (ec) Log::Error("cannot create data folder {}: {}", s.dataPath, ec.message());
+    if (ec) Log::Error("cannot create the folder {}: {}", s.cachePath, ec.message());
     std::string lang = config.language;
     std::transform(lang.begin(), lang.end(), lang.begin(),
                    [](unsigned char c) { return std::tolower(c); });
