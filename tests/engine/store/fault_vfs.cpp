@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -36,15 +37,8 @@ int Read(sqlite3_file* f, void* buf, int n, sqlite3_int64 at) {
     return Of(f)->real()->pMethods->xRead(Of(f)->real(), buf, n, at);
 }
 int Write(sqlite3_file* f, const void* buf, int n, sqlite3_int64 at) {
-    FaultVfs* v = FaultVfs::current;
-    if (v && v->failing && Of(f)->name.find(v->match) != std::string::npos) {
-        if (v->allow > 0) {
-            --v->allow;
-        } else {
-            ++v->failures_;
-            return SQLITE_FULL;
-        }
-    }
+    if (FaultVfs* v = FaultVfs::current)
+        if (const int rc = v->Next(Of(f)->name); rc != 0) return rc;
     return Of(f)->real()->pMethods->xWrite(Of(f)->real(), buf, n, at);
 }
 int Truncate(sqlite3_file* f, sqlite3_int64 size) {
@@ -199,10 +193,45 @@ FaultVfs::~FaultVfs() {
     current = nullptr;
 }
 
-void FaultVfs::FailWrites(bool on, const std::string& m, int a) {
-    match = m;
-    allow = a;
-    failing = on;
+void FaultVfs::FailWrites(bool on, const std::string& match, int allow) {
+    std::lock_guard lock(mutex_);
+    match_ = match;
+    allow_ = allow;
+    failing_ = on;
+}
+
+void FaultVfs::Script(std::vector<Step> steps) {
+    std::lock_guard lock(mutex_);
+    script_ = std::move(steps);
+    std::reverse(script_.begin(), script_.end());
+}
+
+int FaultVfs::Next(const std::string& file) {
+    std::lock_guard lock(mutex_);
+    int rc = 0;
+    if (!script_.empty()) {
+        if (file.find(script_.back().match) != std::string::npos) {
+            rc = script_.back().code;
+            if (--script_.back().count <= 0) script_.pop_back();
+        }
+    } else if (failing_ && file.find(match_) != std::string::npos) {
+        if (allow_ > 0)
+            --allow_;
+        else
+            rc = SQLITE_FULL;
+    }
+    if (rc != 0)
+        ++failures_;
+    else
+        written_.push_back(file);
+    return rc;
+}
+
+int FaultVfs::Writes(const std::string& match) {
+    std::lock_guard lock(mutex_);
+    return static_cast<int>(std::count_if(written_.begin(), written_.end(), [&](const auto& f) {
+        return f.find(match) != std::string::npos;
+    }));
 }
 
 }  // namespace storetest

@@ -154,6 +154,33 @@ TEST_F(StoreFaults, AGroupLeftByAnExceptionIsUndone) {
     EXPECT_FALSE(Preferences::HasKey("logins"));
 }
 
+// Damage found while running moves the file aside and writes what the game holds into a
+// fresh one; when the disk refuses that, none of it is half written and all stays unsaved.
+TEST_F(StoreFaults, ARecoveryTheDiskRefusesLeavesEveryValueUnsavedAndNoneHalfWritten) {
+    int createWrites = 0;  // to the log: the copy of the values goes there after them
+    {
+        TempDataFolder other;
+        const int before = vfs.Writes("-wal");
+        PreferenceStore fresh(other.File("prefs.db"));
+        createWrites = vfs.Writes("-wal") - before;
+    }
+    PreferenceStore s(path);
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE(s.SetString("key" + std::to_string(i), std::string(300, 'v')));
+    LogCapture log;
+    vfs.Script({{1, SQLITE_CORRUPT, ""}, {createWrites, 0, "-wal"}, {100000, SQLITE_FULL, "-wal"}});
+    EXPECT_FALSE(s.SetInt("gold", 5));
+    vfs.Script({});
+    ASSERT_FALSE(s.movedAsidePath().empty());
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "cannot be written into the fresh store"));
+    EXPECT_EQ(s.Count(), 21u);
+    EXPECT_EQ(s.unsavedCount(), 21u);
+    EXPECT_EQ(PreferenceStore(path).Count(), 0u);
+    EXPECT_TRUE(s.Save());
+    EXPECT_EQ(PreferenceStore(path).Count(), 21u);
+    EXPECT_EQ(PreferenceStore(path).GetInt("gold"), 5);
+}
+
 // Runs `body` in a child process as the unprivileged user "nobody" (file permission bits
 // bind it, unlike the superuser the tests run as) and returns what it wrote to `out`.
 // Returns none when this machine cannot switch users.
