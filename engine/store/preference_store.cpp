@@ -203,7 +203,7 @@ bool PreferenceStore::TryOpen(std::string& error, int& code, bool readOnly) {
     // SQLite falls back to reading a file it may not write: that is the read-only case.
     if (!readOnly && sqlite3_db_readonly(db->handle, "main") == 1) {
         code = SQLITE_READONLY;
-        error = "the file cannot be written";
+        error = "it opens for reading only";
         return false;
     }
 
