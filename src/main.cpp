@@ -10,6 +10,7 @@
 #include "engine/platform/line_bridge.h"
 #include "engine/render/render_system.h"
 #include "src/app/command_line.h"
+#include "src/app/data_dir.h"
 #include "src/app/game_application.h"
 #include "src/app/game_version.h"
 #include "src/app/run_report.h"
@@ -32,6 +33,19 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (args.assets) engine::Resources::SetRoot(*args.assets);
+    // Scenes named on the command line are checked before anything starts.
+    for (const auto& named : {args.scene, args.gotoScene})
+        if (named && !engine::Resources::Exists("Scenes/" + *named, {".json"})) {
+            std::cerr << "railshot: no scene \"" << *named << "\" (no Scenes/" << *named
+                      << ".json under " << engine::Resources::Root().string() << ")\n";
+            return 2;
+        }
+    if (args.dataDir) {
+        if (const std::string why = game::PrepareDataDir(*args.dataDir); !why.empty()) {
+            std::cerr << "railshot: --data-dir " << *args.dataDir << ": " << why << "\n";
+            return 2;
+        }
+    }
     if (args.dumpTable) {
         engine::ApplicationConfig config;
         if (args.lang) config.language = *args.lang;
@@ -52,13 +66,6 @@ int main(int argc, char** argv) {
         return game::PlaySoundCommand(*args.playSound, args.audioOut, args.dataDir, std::cout,
                                       std::cerr);
 
-    // Scenes named on the command line are checked before anything starts.
-    for (const auto& named : {args.scene, args.gotoScene})
-        if (named && !engine::Resources::Exists("Scenes/" + *named, {".json"})) {
-            std::cerr << "railshot: no scene \"" << *named << "\" (no Scenes/" << *named
-                      << ".json under " << engine::Resources::Root().string() << ")\n";
-            return 2;
-        }
     const std::string first = args.scene.value_or("Start");
     if (!engine::Resources::Exists("Scenes/" + first, {".json"})) {
         std::cerr << "railshot: the start scene is missing (no Scenes/" << first << ".json under "

@@ -9,8 +9,11 @@
 
 namespace engine {
 
+// Loaders walk content trees recursively: deeper files are refused before any walk.
+inline constexpr int kMaxJsonDepth = 256;
+
 // The parsed file; none after logging an error that names the file ("<file>: cannot be
-// read" or "<file>: not valid JSON: <why>").
+// read", "<file>: not valid JSON: <why>" or "<file>: nested deeper than 256 levels").
 std::optional<nlohmann::json> ReadJsonFile(const std::filesystem::path& file);
 
 // Parses JSON text; none with `why` set to the parser's reason ("number overflow parsing

@@ -6,6 +6,7 @@
 
 #include "engine/core/json_file.h"
 #include "engine/core/log.h"
+#include "engine/core/printable.h"
 #include "engine/core/resources.h"
 
 namespace engine {
@@ -71,7 +72,7 @@ PhysicsSettings PhysicsSettings::FromJson(const Json& json, const std::string& f
         return s;
     }
     auto bad = [&file](const std::string& key, const std::string& what) {
-        Log::Error("{}: \"{}\": {}; keeping the default", file, key, what);
+        Log::Error("{}: \"{}\": {}; keeping the default", file, Printable(key), what);
     };
     // Names first: the collision list may use them.
     if (auto it = json.find("layers"); it != json.end()) {
@@ -123,7 +124,7 @@ PhysicsSettings PhysicsSettings::FromJson(const Json& json, const std::string& f
                     s.SetCollides(a, b, false);
             }
         } else {
-            Log::Error("{}: unknown key \"{}\"", file, key);
+            Log::Error("{}: unknown key \"{}\"", file, Printable(key));
         }
     }
     return s;

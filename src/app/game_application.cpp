@@ -4,6 +4,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
+#include "engine/core/printable.h"
 #include "engine/core/remote_settings.h"
 #include "engine/core/statics.h"
 #include "engine/core/world.h"
@@ -38,7 +39,7 @@ AnalyticsParams LoginParameters(const char* data) {
 std::string MessageText(const char* key) {
     auto row = MessageTemplate::Tem(key);
     if (!row || !row->text) {
-        engine::Log::Warning("no message text for \"{}\"", key);
+        engine::Log::Warning("no message text for \"{}\"", engine::Printable(key));
         return {};
     }
     return row->text->text;

@@ -6,6 +6,7 @@
 
 #include "engine/core/json_file.h"
 #include "engine/core/log.h"
+#include "engine/core/printable.h"
 #include "engine/core/resources.h"
 
 namespace game {
@@ -66,7 +67,7 @@ struct FieldReader {
                     Read(where + ".SceneStyleName", value, styles[i].SceneStyleName);
                 else
                     engine::Log::Warning("{}: unknown field \"{}.{}\" is ignored", file, where,
-                                         name);
+                                         engine::Printable(name));
             }
         }
         out = std::move(styles);
@@ -151,7 +152,8 @@ GameSetting GameSetting::FromJson(std::string_view text, std::string_view fileNa
     for (const auto& [name, value] : root.items()) {
         auto it = fields.find(name);
         if (it == fields.end())
-            engine::Log::Warning("{}: unknown field \"{}\" is ignored", fileName, name);
+            engine::Log::Warning("{}: unknown field \"{}\" is ignored", fileName,
+                                 engine::Printable(name));
         else
             it->second(value);
     }
