@@ -43,7 +43,7 @@ bool FrameRenderer::Init() {
         !outline_.Build("outline", shaders::kOutlineVertex, shaders::kOutlineFragment) ||
         !sky_.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment) ||
         !ui_.Build("ui", shaders::kUiVertex, shaders::kUiFragment) ||
-        !line_.Build("line", shaders::kLineVertex, shaders::kLineFragment))
+        !line_.Build("line", shaders::kLineVertex, shaders::kLineFragment) || !worldUi_.Init())
         return false;
     glGenVertexArrays(1, &lineVao_);
     glGenBuffers(1, &lineVbo_);
@@ -105,6 +105,8 @@ bool FrameRenderer::Init() {
 
 void FrameRenderer::Release() {
     cache_.Clear();
+    targets_.Clear();
+    worldUi_.Release();
     if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
     if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
     if (uiVao_) glDeleteVertexArrays(1, &uiVao_);
@@ -144,12 +146,24 @@ void FrameRenderer::Draw(const FrameInput& in, int64_t frame, FrameStats& stats)
     CollectShared(in);
     stats.prepareMilliseconds += MillisecondsSince(collectStart);
     RenderShadowMap(in, stats);
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
     glFrontFace(GL_CW);
+    targets_.Sweep();
     for (Camera* cam : in.cameras) {
-        RenderCamera(in, *cam, stats);
+        const RenderTexture* into = cam->targetTexture.get();
+        int w = in.width, h = in.height;
+        if (into) {
+            if (!targets_.Bind(*into)) continue;
+            w = into->width();
+            h = into->height();
+        } else {
+            glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+        }
+        drawingInto_ = into;
+        RenderCamera(in, *cam, w, h, stats);
+        drawingInto_ = nullptr;
         ++stats.cameras;
     }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, in.width, in.height);
     if (frame % 120 == 0) cache_.Sweep(600);
@@ -163,7 +177,7 @@ void FrameRenderer::RenderShadowMap(const FrameInput& in, FrameStats& stats) {
     // Fit the map around the main camera's view up to the shadow distance.
     Camera* cam = in.cameras.front();
     for (Camera* c : in.cameras)
-        if (c->mainCamera) cam = c;
+        if (!c->targetTexture && (cam->targetTexture || c->mainCamera)) cam = c;
     const float nearZ = cam->nearClipPlane;
     const float farZ = std::max(nearZ + 0.1f, std::min(cam->farClipPlane, light_->shadowDistance));
     Vector3 corners[8];
@@ -274,7 +288,7 @@ void FrameRenderer::BindMaterial(const Material& m) {
     if (boundMaterial_ == &m) return;
     boundMaterial_ = &m;
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, cache_.Get(m.texture ? *m.texture : *Texture::White()));
+    glBindTexture(GL_TEXTURE_2D, TextureId(m.texture ? *m.texture : *Texture::White()));
     mesh_.Set("uColor", m.color);
     mesh_.Set("uEmission", Rgb(m.emission));
     mesh_.Set("uVertexColors", m.vertexColors ? 1.0f : 0.0f);
@@ -319,12 +333,22 @@ void FrameRenderer::DrawSky(const Camera& cam, FrameStats& stats) {
     ++stats.triangles;
 }
 
-void FrameRenderer::RenderCamera(const FrameInput& in, Camera& cam, FrameStats& stats) {
+GLuint FrameRenderer::TextureId(const Texture& texture) {
+    if (const RenderTexture* rt = texture.renderTarget()) {
+        // A picture cannot be read while it is being drawn: that camera sees white.
+        if (rt == drawingInto_) return cache_.Get(*Texture::White());
+        return targets_.Colour(*rt);
+    }
+    return cache_.Get(texture);
+}
+
+void FrameRenderer::RenderCamera(const FrameInput& in, Camera& cam, int width, int height,
+                                 FrameStats& stats) {
     const Rect n = cam.rect.Intersect(Rect(0, 0, 1, 1));
-    const GLint px = static_cast<GLint>(std::lround(n.x * in.width));
-    const GLint py = static_cast<GLint>(std::lround(n.y * in.height));
-    const GLsizei pw = static_cast<GLsizei>(std::lround(n.xMax() * in.width)) - px;
-    const GLsizei ph = static_cast<GLsizei>(std::lround(n.yMax() * in.height)) - py;
+    const GLint px = static_cast<GLint>(std::lround(n.x * width));
+    const GLint py = static_cast<GLint>(std::lround(n.y * height));
+    const GLsizei pw = static_cast<GLsizei>(std::lround(n.xMax() * width)) - px;
+    const GLsizei ph = static_cast<GLsizei>(std::lround(n.yMax() * height)) - py;
     if (pw <= 0 || ph <= 0) return;
     glViewport(px, py, pw, ph);
     glScissor(px, py, pw, ph);
@@ -338,7 +362,8 @@ void FrameRenderer::RenderCamera(const FrameInput& in, Camera& cam, FrameStats& 
             DrawSky(cam, stats);
             break;
         case CameraClearFlags::SolidColor:
-            glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b, 1.0f);
+            glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b,
+                         drawingInto_ ? cam.backgroundColor.a : 1.0f);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
             break;
         case CameraClearFlags::Depth:
@@ -434,6 +459,13 @@ void FrameRenderer::RenderCamera(const FrameInput& in, Camera& cam, FrameStats& 
     DrawItems(opaque, false, stats);
     if (!in.outlines.empty()) DrawOutlines(in, opaque, cam, stats);
     DrawItems(blended, true, stats);
+    if (in.worldUi && !in.worldUi->empty()) {
+        worldUi_.Draw(
+            *in.worldUi, cam, [this](const Texture& t) { return TextureId(t); }, stats);
+        boundMaterial_ = nullptr;
+        cull_ = -1;
+        mesh_.Use();
+    }
     if (in.debugLines && !in.debugLines->empty()) DrawDebugLines(*in.debugLines, vp, stats);
     stats.visibleItems += static_cast<int>(opaque.size() + blended.size());
     glDepthMask(GL_TRUE);
@@ -575,7 +607,7 @@ void FrameRenderer::DrawUi(const UiPainter& painter, int width, int height, Fram
         } else {
             glDisable(GL_SCISSOR_TEST);
         }
-        glBindTexture(GL_TEXTURE_2D, cache_.Get(b.texture ? *b.texture : *Texture::White()));
+        glBindTexture(GL_TEXTURE_2D, TextureId(b.texture ? *b.texture : *Texture::White()));
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(static_cast<uintptr_t>(b.firstIndex) * 4));
         ++stats.drawCalls;

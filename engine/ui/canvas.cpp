@@ -41,8 +41,13 @@ Canvas* Canvas::sortingCanvas() {
     return c;
 }
 
+bool Canvas::isWorldSpace() {
+    return rootCanvas()->renderMode == RenderMode::WorldSpace;
+}
+
 float Canvas::scaleFactor() {
     Canvas* root = rootCanvas();
+    if (root->renderMode == RenderMode::WorldSpace) return 1.0f;
     const auto* scaler = root->GetComponent<CanvasScaler>();
     return scaler && scaler->enabled() ? scaler->ComputeScale(Input::screenSize()) : 1.0f;
 }
@@ -83,7 +88,8 @@ void Canvas::OnDisable() {
 
 void Canvas::Visit(FieldVisitor& v) {
     Super::Visit(v);
-    v("sortingOrder", sortingOrder)("overrideSorting", overrideSorting);
+    v("sortingOrder", sortingOrder)("overrideSorting", overrideSorting)("renderMode", renderMode)(
+        "faceCamera", faceCamera);
 }
 
 float CanvasScaler::ComputeScale(Vector2 screen) const {

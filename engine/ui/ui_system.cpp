@@ -49,7 +49,7 @@ void UISystem::LayoutTree(Transform* t, size_t layer, std::vector<Layer>& out, U
     for (auto* c : g->GetComponents<Canvas>()) {
         if (!c->enabled() || c->isRootCanvas() || !c->overrideSorting) continue;
         const int sequence = out[layer].sequence;
-        out.push_back(Layer{c, c->sortingOrder, sequence, {}});
+        out.push_back(Layer{c, c->sortingOrder, sequence, {}, out[layer].worldSpace});
         layer = out.size() - 1;
         break;
     }
@@ -80,8 +80,9 @@ void UISystem::UpdateLayout() {
     for (size_t i = 0; i < canvases_.size(); ++i) {
         Canvas* c = canvases_[i];
         if (!Alive(c) || !c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
-        c->FitScreen(screen);
-        out.push_back(Layer{c, c->sortingOrder, sequence_[i], {}});
+        const bool world = c->renderMode == RenderMode::WorldSpace;
+        if (!world) c->FitScreen(screen);
+        out.push_back(Layer{c, c->sortingOrder, sequence_[i], {}, world});
         LayoutTree(c->transform(), out.size() - 1, out, {}, false);
     }
     std::stable_sort(out.begin(), out.end(), [](const Layer& a, const Layer& b) {
@@ -94,6 +95,7 @@ void UISystem::UpdateLayout() {
 std::vector<RaycastResult> UISystem::Raycast(Vector2 p) const {
     std::vector<RaycastResult> hits;
     for (auto l = layers_.rbegin(); l != layers_.rend(); ++l) {
+        if (l->worldSpace) continue;
         for (auto it = l->items.rbegin(); it != l->items.rend(); ++it) {
             Graphic* g = it->graphic;
             if (!Alive(g) || !g->raycastTarget || !g->isActiveAndEnabled()) continue;

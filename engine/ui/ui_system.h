@@ -36,6 +36,7 @@ class UISystem final : public EngineSystem, public UiLayer {
         int sortingOrder = 0;
         int sequence = 0;  // ties by the order canvases were enabled
         std::vector<DrawItem> items;
+        bool worldSpace = false;  // drawn in the 3D pass, no pointer input
     };
 
     void AddCanvas(Canvas* c);
@@ -59,8 +60,12 @@ class UISystem final : public EngineSystem, public UiLayer {
     // Painted by the render system after the cameras, canvases in sort order.
     int uiSortOrder() const override { return 0; }
     void PaintUi(UiPainter& painter) override;
+    void PaintWorldUi(std::vector<WorldUiPanel>& panels) override;
 
   private:
+    // Paints a layer's graphics; `toPlane` maps world positions onto the painted
+    // plane (none: they are screen pixels already).
+    void PaintLayer(UiPainter& p, const Layer& l, const Matrix4* toPlane);
     void LayoutTree(Transform* t, size_t layer, std::vector<Layer>& out, UIRect clip, bool clipped);
 
     Engine& engine_;
