@@ -81,7 +81,14 @@ void UISystem::UpdateLayout() {
         Canvas* c = canvases_[i];
         if (!Alive(c) || !c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
         const bool world = c->renderMode == RenderMode::WorldSpace;
-        if (!world) c->FitScreen(screen);
+        if (!world) {
+            c->FitScreen(screen);
+        } else {
+            // In the world the transform places the canvas, not its rectangle.
+            Transform* t = c->transform();
+            t->EnsureRect().anchoredPosition =
+                Vector2(t->localPosition()) - RectTransformUtil::AnchorReference(t);
+        }
         out.push_back(Layer{c, c->sortingOrder, sequence_[i], {}, world});
         LayoutTree(c->transform(), out.size() - 1, out, {}, false);
     }
