@@ -175,9 +175,11 @@ void FrameRenderer::RenderShadowMap(const FrameInput& in, FrameStats& stats) {
         in.cameras.empty())
         return;
     // Fit the map around the main camera's view up to the shadow distance.
-    Camera* cam = in.cameras.front();
+    // The main camera; else the first drawing to the screen; else the first.
+    Camera* cam = nullptr;
     for (Camera* c : in.cameras)
-        if (!c->targetTexture && (cam->targetTexture || c->mainCamera)) cam = c;
+        if (c->mainCamera || (!cam && !c->targetTexture)) cam = c;
+    if (!cam) cam = in.cameras.front();
     const float nearZ = cam->nearClipPlane;
     const float farZ = std::max(nearZ + 0.1f, std::min(cam->farClipPlane, light_->shadowDistance));
     Vector3 corners[8];
