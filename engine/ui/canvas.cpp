@@ -41,10 +41,6 @@ Canvas* Canvas::sortingCanvas() {
     return c;
 }
 
-bool Canvas::isWorldSpace() {
-    return rootCanvas()->renderMode == RenderMode::WorldSpace;
-}
-
 float Canvas::scaleFactor() {
     Canvas* root = rootCanvas();
     if (root->renderMode == RenderMode::WorldSpace) return 1.0f;

@@ -25,9 +25,6 @@ class Canvas : public Behaviour {
     // World space: turned to face each camera that draws it (billboard).
     bool faceCamera = false;
 
-    // A root canvas in world space, or a canvas under one.
-    bool isWorldSpace();
-
     // No enabled canvas above it.
     bool isRootCanvas() const;
     Canvas* rootCanvas();

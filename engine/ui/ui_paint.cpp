@@ -1,5 +1,6 @@
 // Drawing the canvases: every graphic of every layer, bottom layer first, each in
-// its screen rectangle (rotation is not drawn), clipped by its masks.
+// its screen rectangle (rotation is not drawn), clipped by its masks. World-space
+// canvases paint the same way onto their own plane, unclipped.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -126,46 +127,42 @@ void UISystem::PaintWorldUi(std::vector<WorldUiPanel>& panels) {
 }
 
 void UISystem::PaintLayer(UiPainter& p, const Layer& l, const Matrix4* toPlane) {
-    {
-        const float scale = Alive(l.canvas) ? l.canvas->scaleFactor() : 1.0f;
-        for (const DrawItem& it : l.items) {
-            Graphic* g = it.graphic;
-            if (!Alive(g) || !g->isActiveAndEnabled()) continue;
-            if (auto* m = g->GetComponent<Mask>(); m && m->enabled() && !m->showMaskGraphic)
-                continue;
-            const Color c = g->DrawColor();
-            if (c.a <= 0.0f) continue;
-            auto k = RectTransformUtil::WorldCorners(g->transform());
-            Rect r = ToRect(RectTransformUtil::ScreenRect(g->transform()));
-            if (toPlane) {
-                for (Vector3& corner : k)
-                    corner = Vector3(*toPlane * Vector4(corner, 1.0f));
-                const Vector2 lo = glm::min(glm::min(Vector2(k[0]), Vector2(k[1])),
-                                            glm::min(Vector2(k[2]), Vector2(k[3])));
-                const Vector2 hi = glm::max(glm::max(Vector2(k[0]), Vector2(k[1])),
-                                            glm::max(Vector2(k[2]), Vector2(k[3])));
-                r = Rect(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y);
-            }
-            const bool clipped = it.clipped && !toPlane;
-            if (clipped) p.PushClip(ToRect(it.clip));
-            if (auto* img = dynamic_cast<Image*>(g)) {
-                PaintImage(p, *img, r, k, c, scale);
-            } else if (auto* raw = dynamic_cast<RawImage*>(g)) {
-                const Texture* tex = raw->shownTexture();
-                const Vector4& uv = raw->uvRect;
-                p.DrawRect(r, c, tex, Rect(uv.x, uv.y, uv.z, uv.w));
-            } else if (auto* text = dynamic_cast<Text*>(g)) {
-                TextStyle style;
-                style.size = std::clamp(static_cast<int>(text->fontSize * scale + 0.5f), 4, 256);
-                style.color = c;
-                style.alignment = static_cast<TextAlign>(text->alignment);
-                style.lineSpacing = text->lineSpacing;
-                p.DrawText(text->text, style, r);
-            } else {
-                p.DrawRect(r, c);
-            }
-            if (clipped) p.PopClip();
+    const float scale = Alive(l.canvas) ? l.canvas->scaleFactor() : 1.0f;
+    for (const DrawItem& it : l.items) {
+        Graphic* g = it.graphic;
+        if (!Alive(g) || !g->isActiveAndEnabled()) continue;
+        if (auto* m = g->GetComponent<Mask>(); m && m->enabled() && !m->showMaskGraphic) continue;
+        const Color c = g->DrawColor();
+        if (c.a <= 0.0f) continue;
+        auto k = RectTransformUtil::WorldCorners(g->transform());
+        if (toPlane)
+            for (Vector3& corner : k)
+                corner = Vector3(*toPlane * Vector4(corner, 1.0f));
+        // The bounds of its corners on the plane (the screen rectangle on screen).
+        const Vector2 lo = glm::min(glm::min(Vector2(k[0]), Vector2(k[1])),
+                                    glm::min(Vector2(k[2]), Vector2(k[3])));
+        const Vector2 hi = glm::max(glm::max(Vector2(k[0]), Vector2(k[1])),
+                                    glm::max(Vector2(k[2]), Vector2(k[3])));
+        const Rect r(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y);
+        const bool clipped = it.clipped && !toPlane;
+        if (clipped) p.PushClip(ToRect(it.clip));
+        if (auto* img = dynamic_cast<Image*>(g)) {
+            PaintImage(p, *img, r, k, c, scale);
+        } else if (auto* raw = dynamic_cast<RawImage*>(g)) {
+            const Texture* tex = raw->shownTexture();
+            const Vector4& uv = raw->uvRect;
+            p.DrawRect(r, c, tex, Rect(uv.x, uv.y, uv.z, uv.w));
+        } else if (auto* text = dynamic_cast<Text*>(g)) {
+            TextStyle style;
+            style.size = std::clamp(static_cast<int>(text->fontSize * scale + 0.5f), 4, 256);
+            style.color = c;
+            style.alignment = static_cast<TextAlign>(text->alignment);
+            style.lineSpacing = text->lineSpacing;
+            p.DrawText(text->text, style, r);
+        } else {
+            p.DrawRect(r, c);
         }
+        if (clipped) p.PopClip();
     }
 }
 

@@ -8,6 +8,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 #include "tests/engine/render/render_test_util.h"
 
@@ -74,14 +75,24 @@ class WorldCanvas : public ::testing::Test {
 };
 
 TEST_F(WorldCanvas, DrawnInTheWorldAtItsSizeInMetresAndHiddenByWhatStandsInFront) {
-    Bar({-1.0f, 0.5f, 5});  // in the open
-    Bar({1.0f, 0.5f, 5});   // behind a wall
+    Canvas* open = Bar({-1.0f, 0.5f, 5});  // in the open
+    Bar({1.0f, 0.5f, 5});                  // behind a wall
     AddShape("Wall", PrimitiveType::Cube, {1.0f, 0.5f, 3}, Unlit(kWall), {1.5f, 1.0f, 0.2f});
     AddShape("Back", PrimitiveType::Cube, {-1.0f, 0.5f, 7}, Unlit(kWall), {1.5f, 1.0f, 0.2f});
+    // A label over the open bar: glyphs come from the font atlas like on screen.
+    auto* label = MakeRect(open->transform(), {0, 45}, {100, 60}, "Label")->AddComponent<Text>();
+    label->text = "88";
+    label->fontSize = 50;
     h.StepFrames(1);
     const Bitmap img = Render();
     ASSERT_FALSE(img.empty());
     EXPECT_TRUE(Near(At(img, {-1.0f, 0.5f, 5}), kBar, 10)) << At(img, {-1.0f, 0.5f, 5});
+    int white = 0;
+    const Vector3 text = cam->WorldToScreenPoint({-1.0f, 0.95f, 5});
+    for (int y = int(text.y) - 6; y <= int(text.y) + 6; ++y)
+        for (int x = int(text.x) - 10; x <= int(text.x) + 10; ++x)
+            white += Near(img.PixelAt(x, y), Color::White(), 60);
+    EXPECT_GT(white, 6);
     EXPECT_TRUE(Near(At(img, {1.0f, 0.5f, 5}), kWall, 4)) << At(img, {1.0f, 0.5f, 5});
     // One metre at five metres: 128 / (2 * 5 * tan 30°) = 22 pixels.
     const int row = int(cam->WorldToScreenPoint({-1.0f, 0.5f, 5}).y);
