@@ -363,11 +363,14 @@ void FrameRenderer::RenderCamera(const FrameInput& in, Camera& cam, int width, i
             glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
             DrawSky(cam, stats);
             break;
-        case CameraClearFlags::SolidColor:
-            glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b,
-                         drawingInto_ ? cam.backgroundColor.a : 1.0f);
+        case CameraClearFlags::SolidColor: {
+            // A picture keeps its alpha, premultiplied like everything blended into it.
+            const Color& c = cam.backgroundColor;
+            const float a = drawingInto_ ? Mathf::Clamp01(c.a) : 1.0f;
+            glClearColor(c.r * a, c.g * a, c.b * a, a);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
             break;
+        }
         case CameraClearFlags::Depth:
             glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
             break;
@@ -596,8 +599,21 @@ void FrameRenderer::DrawUi(const UiPainter& painter, int width, int height, Fram
     ui_.Use();
     ui_.Set("uScreen", Vector2(static_cast<float>(width), static_cast<float>(height)));
     glActiveTexture(GL_TEXTURE0);
+    // Cameras' pictures hold premultiplied colour (blending into a transparent clear
+    // leaves colour times alpha): drawn straight they would darken at soft edges.
+    bool premultiplied = false;
+    ui_.Set("uPremultiplied", 0);
     for (const auto& b : painter.batches()) {
         if (b.indexCount == 0) continue;
+        if (const bool pre = b.texture && b.texture->renderTarget(); pre != premultiplied) {
+            premultiplied = pre;
+            ui_.Set("uPremultiplied", pre ? 1 : 0);
+            if (pre)
+                glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            else
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                    GL_ONE_MINUS_SRC_ALPHA);
+        }
         if (b.clipped) {
             const GLint x = static_cast<GLint>(std::floor(b.clip.x)),
                         y = static_cast<GLint>(std::floor(b.clip.y));

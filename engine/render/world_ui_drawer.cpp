@@ -28,11 +28,14 @@ const char* const kFragment = R"(#version 330 core
 in vec2 vUV;
 in vec4 vColor;
 uniform sampler2D uTex;
+uniform int uPremultiplied;
 out vec4 fragColor;
 void main() {
     vec4 c = texture(uTex, vUV) * vColor;
     // Fully clear texels would still hide what is drawn behind them later.
     if (c.a <= 0.004) discard;
+    // A camera's picture holds premultiplied colour; turn it back to straight.
+    if (uPremultiplied != 0) c.rgb /= max(texture(uTex, vUV).a, 0.004);
     fragColor = c;
 }
 )";
@@ -117,6 +120,7 @@ void WorldUiDrawer::Draw(const std::vector<WorldUiPanel>& panels, const Camera& 
         program_.Set("uMvp", vp * p->ModelFor(cam));
         for (const auto& b : painter.batches()) {
             if (b.indexCount == 0) continue;
+            program_.Set("uPremultiplied", b.texture && b.texture->renderTarget() ? 1 : 0);
             glBindTexture(GL_TEXTURE_2D, textureId(b.texture ? *b.texture : *Texture::White()));
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
                            reinterpret_cast<void*>(static_cast<uintptr_t>(b.firstIndex) * 4));

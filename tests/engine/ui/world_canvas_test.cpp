@@ -133,6 +133,10 @@ TEST_F(WorldCanvas, RawImageShowsWhatACameraDrawsIntoItsTexture) {
     AddShape("Model", PrimitiveType::Cube, {50, 0, 4}, Unlit(kBar), Vector3(1.5f))
         ->gameObject()
         ->SetLayer(kPreview);
+    // A half-clear white card beside it, blended into the clear picture.
+    auto* card = AddShape("Card", PrimitiveType::Quad, {49.2f, 0, 3},
+                          Unlit(Color(1, 1, 1, 0.5f), BlendMode::Transparent), Vector3(0.6f));
+    card->gameObject()->SetLayer(kPreview);
     auto* preview = GameObject::Create("PreviewCamera")->AddComponent<Camera>();
     preview->transform()->SetPosition({50, 0, 0});
     preview->targetTexture = RenderTexture::Create(64, 64, "Preview");
@@ -152,6 +156,9 @@ TEST_F(WorldCanvas, RawImageShowsWhatACameraDrawsIntoItsTexture) {
     ASSERT_FALSE(img.empty());
     EXPECT_TRUE(Near(img.PixelAt(64, 64), kBar, 8)) << img.PixelAt(64, 64);
     EXPECT_TRUE(Near(img.PixelAt(64 - 36, 64 - 36), navy, 4)) << img.PixelAt(28, 28);
+    // Half of the card's white over the panel, not a quarter (premultiplied colour).
+    const Color half = Color::Lerp(navy, Color::White(), 0.5f);
+    EXPECT_TRUE(Near(img.PixelAt(46, 64), half, 10)) << img.PixelAt(46, 64);
 
     // The camera gone: no picture, no crash; a texture set directly shows too.
     auto kept = preview->targetTexture;
