@@ -1,6 +1,8 @@
 #include "engine/ui/image.h"
 
+#include "engine/core/game_object.h"
 #include "engine/core/resources.h"
+#include "engine/render/camera.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine {

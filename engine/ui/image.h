@@ -4,13 +4,14 @@
 // angle). Without a sprite it is a plain rectangle of its colour.
 #include <memory>
 
-#include "engine/core/game_object.h"
-#include "engine/render/camera.h"
+#include "engine/core/object.h"
 #include "engine/render/texture.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/sprite.h"
 
 namespace engine {
+
+class Camera;
 
 class Image : public Graphic {
     RAILSHOT_COMPONENT(Image, Graphic)
