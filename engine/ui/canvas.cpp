@@ -53,8 +53,14 @@ Vector2 Canvas::size() {
 }
 
 void Canvas::FitScreen(Vector2 screen) {
-    const float s = scaleFactor();
     Transform* t = transform();
+    if (renderMode == RenderMode::WorldSpace) {
+        // In the world the transform places the canvas, not its rectangle.
+        t->EnsureRect().anchoredPosition =
+            Vector2(t->localPosition()) - RectTransformUtil::AnchorReference(t);
+        return;
+    }
+    const float s = scaleFactor();
     RectData& r = t->EnsureRect();
     r.anchorMin = r.anchorMax = Vector2(0.0f);
     r.pivot = Vector2(0.5f);

@@ -36,7 +36,8 @@ class Canvas : public Behaviour {
     // Size of the canvas rectangle in UI units (the screen divided by the scale).
     Vector2 size();
 
-    // Fits a root canvas to the screen (the UI system does it every frame).
+    // Fits a root canvas to the screen (the UI system does it every frame); one in
+    // world space keeps the place and size its transform and rectangle give it.
     void FitScreen(Vector2 screenPixels);
 
     // The nearest enabled canvas at or above an object, or none.

@@ -98,37 +98,11 @@ void PaintImage(UiPainter& p, const Image& img, const Rect& r, const std::array<
     p.DrawRect(box, c, tex, uv);
 }
 
-}  // namespace
-
-void UISystem::PaintUi(UiPainter& p) {
-    UpdateLayout();
-    for (const Layer& l : layers_)
-        if (!l.worldSpace) PaintLayer(p, l, nullptr);
-}
-
-void UISystem::PaintWorldUi(std::vector<WorldUiPanel>& panels) {
-    // Layers as last laid out (PaintUi has just done it this frame).
-    for (const Layer& l : layers_) {
-        if (!l.worldSpace || !Alive(l.canvas)) continue;
-        Canvas* root = l.canvas->rootCanvas();
-        const Transform* t = root->transform();
-        WorldUiPanel& panel = panels.emplace_back();
-        panel.position = t->position();
-        panel.rotation = t->rotation();
-        panel.scale = t->lossyScale();
-        panel.faceCamera = root->faceCamera;
-        panel.layer = root->gameObject()->layer();
-        // The plane is the canvas's own: unscaled units around its pivot.
-        const Matrix4 toPlane =
-            glm::inverse(glm::translate(Matrix4(1.0f), panel.position) *
-                         glm::mat4_cast(panel.rotation) * glm::scale(Matrix4(1.0f), panel.scale));
-        PaintLayer(panel.painter, l, &toPlane);
-    }
-}
-
-void UISystem::PaintLayer(UiPainter& p, const Layer& l, const Matrix4* toPlane) {
+// Paints a layer's graphics; `toPlane` maps world positions onto the painted plane
+// (none: they are screen pixels already).
+void PaintLayer(UiPainter& p, const UISystem::Layer& l, const Matrix4* toPlane) {
     const float scale = Alive(l.canvas) ? l.canvas->scaleFactor() : 1.0f;
-    for (const DrawItem& it : l.items) {
+    for (const UISystem::DrawItem& it : l.items) {
         Graphic* g = it.graphic;
         if (!Alive(g) || !g->isActiveAndEnabled()) continue;
         if (auto* m = g->GetComponent<Mask>(); m && m->enabled() && !m->showMaskGraphic) continue;
@@ -163,6 +137,34 @@ void UISystem::PaintLayer(UiPainter& p, const Layer& l, const Matrix4* toPlane) 
             p.DrawRect(r, c);
         }
         if (clipped) p.PopClip();
+    }
+}
+
+}  // namespace
+
+void UISystem::PaintUi(UiPainter& p) {
+    UpdateLayout();
+    for (const Layer& l : layers_)
+        if (!IsWorldSpace(l)) PaintLayer(p, l, nullptr);
+}
+
+void UISystem::PaintWorldUi(std::vector<WorldUiPanel>& panels) {
+    // Layers as last laid out (PaintUi has just done it this frame).
+    for (const Layer& l : layers_) {
+        if (!IsWorldSpace(l)) continue;
+        Canvas* root = l.canvas->rootCanvas();
+        const Transform* t = root->transform();
+        WorldUiPanel& panel = panels.emplace_back();
+        panel.position = t->position();
+        panel.rotation = t->rotation();
+        panel.scale = t->lossyScale();
+        panel.faceCamera = root->faceCamera;
+        panel.layer = root->gameObject()->layer();
+        // The plane is the canvas's own: unscaled units around its pivot.
+        const Matrix4 toPlane =
+            glm::inverse(glm::translate(Matrix4(1.0f), panel.position) *
+                         glm::mat4_cast(panel.rotation) * glm::scale(Matrix4(1.0f), panel.scale));
+        PaintLayer(panel.painter, l, &toPlane);
     }
 }
 

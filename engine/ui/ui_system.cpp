@@ -49,7 +49,7 @@ void UISystem::LayoutTree(Transform* t, size_t layer, std::vector<Layer>& out, U
     for (auto* c : g->GetComponents<Canvas>()) {
         if (!c->enabled() || c->isRootCanvas() || !c->overrideSorting) continue;
         const int sequence = out[layer].sequence;
-        out.push_back(Layer{c, c->sortingOrder, sequence, {}, out[layer].worldSpace});
+        out.push_back(Layer{c, c->sortingOrder, sequence, {}});
         layer = out.size() - 1;
         break;
     }
@@ -80,16 +80,8 @@ void UISystem::UpdateLayout() {
     for (size_t i = 0; i < canvases_.size(); ++i) {
         Canvas* c = canvases_[i];
         if (!Alive(c) || !c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
-        const bool world = c->renderMode == RenderMode::WorldSpace;
-        if (!world) {
-            c->FitScreen(screen);
-        } else {
-            // In the world the transform places the canvas, not its rectangle.
-            Transform* t = c->transform();
-            t->EnsureRect().anchoredPosition =
-                Vector2(t->localPosition()) - RectTransformUtil::AnchorReference(t);
-        }
-        out.push_back(Layer{c, c->sortingOrder, sequence_[i], {}, world});
+        c->FitScreen(screen);
+        out.push_back(Layer{c, c->sortingOrder, sequence_[i], {}});
         LayoutTree(c->transform(), out.size() - 1, out, {}, false);
     }
     std::stable_sort(out.begin(), out.end(), [](const Layer& a, const Layer& b) {
@@ -99,10 +91,14 @@ void UISystem::UpdateLayout() {
     layers_ = std::move(out);
 }
 
+bool UISystem::IsWorldSpace(const Layer& l) {
+    return Alive(l.canvas) && l.canvas->rootCanvas()->renderMode == RenderMode::WorldSpace;
+}
+
 std::vector<RaycastResult> UISystem::Raycast(Vector2 p) const {
     std::vector<RaycastResult> hits;
     for (auto l = layers_.rbegin(); l != layers_.rend(); ++l) {
-        if (l->worldSpace) continue;
+        if (IsWorldSpace(*l)) continue;
         for (auto it = l->items.rbegin(); it != l->items.rend(); ++it) {
             Graphic* g = it->graphic;
             if (!Alive(g) || !g->raycastTarget || !g->isActiveAndEnabled()) continue;

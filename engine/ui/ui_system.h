@@ -36,7 +36,6 @@ class UISystem final : public EngineSystem, public UiLayer {
         int sortingOrder = 0;
         int sequence = 0;  // ties by the order canvases were enabled
         std::vector<DrawItem> items;
-        bool worldSpace = false;  // drawn in the 3D pass, no pointer input
     };
 
     void AddCanvas(Canvas* c);
@@ -47,6 +46,8 @@ class UISystem final : public EngineSystem, public UiLayer {
     void UpdateLayout();
     // Layers bottom first (as last laid out).
     const std::vector<Layer>& layers() const { return layers_; }
+    // Of a canvas standing in the world: drawn in the 3D pass, no pointer input.
+    static bool IsWorldSpace(const Layer& layer);
     // Every element under a screen point, top first (on the last layout).
     std::vector<RaycastResult> Raycast(Vector2 screenPoint) const;
 
@@ -63,9 +64,6 @@ class UISystem final : public EngineSystem, public UiLayer {
     void PaintWorldUi(std::vector<WorldUiPanel>& panels) override;
 
   private:
-    // Paints a layer's graphics; `toPlane` maps world positions onto the painted
-    // plane (none: they are screen pixels already).
-    void PaintLayer(UiPainter& p, const Layer& l, const Matrix4* toPlane);
     void LayoutTree(Transform* t, size_t layer, std::vector<Layer>& out, UIRect clip, bool clipped);
 
     Engine& engine_;
