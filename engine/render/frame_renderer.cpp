@@ -43,7 +43,7 @@ bool FrameRenderer::Init() {
         !outline_.Build("outline", shaders::kOutlineVertex, shaders::kOutlineFragment) ||
         !sky_.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment) ||
         !ui_.Build("ui", shaders::kUiVertex, shaders::kUiFragment) ||
-        !line_.Build("line", shaders::kLineVertex, shaders::kLineFragment) || !worldUi_.Init())
+        !line_.Build("line", shaders::kLineVertex, shaders::kLineFragment))
         return false;
     glGenVertexArrays(1, &lineVao_);
     glGenBuffers(1, &lineVbo_);
@@ -72,6 +72,8 @@ bool FrameRenderer::Init() {
     ui_.Set("uTex", 0);
     glGenBuffers(1, &instanceBuffer_);
     cache_.SetInstanceBuffer(instanceBuffer_);
+    cache_.SetRenderTargets(&targets_);
+    if (!worldUi_.Init()) return false;
     glGenVertexArrays(1, &skyVao_);
 
     glGenTextures(1, &shadowTex_);
@@ -158,9 +160,9 @@ void FrameRenderer::Draw(const FrameInput& in, int64_t frame, FrameStats& stats)
         } else {
             glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
         }
-        drawingInto_ = into;
+        cache_.SetDrawingInto(into);
         RenderCamera(in, *cam, w, h, stats);
-        drawingInto_ = nullptr;
+        cache_.SetDrawingInto(nullptr);
         ++stats.cameras;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
@@ -290,7 +292,7 @@ void FrameRenderer::BindMaterial(const Material& m) {
     if (boundMaterial_ == &m) return;
     boundMaterial_ = &m;
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, TextureId(m.texture ? *m.texture : *Texture::White()));
+    glBindTexture(GL_TEXTURE_2D, cache_.Get(m.texture ? *m.texture : *Texture::White()));
     mesh_.Set("uColor", m.color);
     mesh_.Set("uEmission", Rgb(m.emission));
     mesh_.Set("uVertexColors", m.vertexColors ? 1.0f : 0.0f);
@@ -335,15 +337,6 @@ void FrameRenderer::DrawSky(const Camera& cam, FrameStats& stats) {
     ++stats.triangles;
 }
 
-GLuint FrameRenderer::TextureId(const Texture& texture) {
-    if (const RenderTexture* rt = texture.renderTarget()) {
-        // A picture cannot be read while it is being drawn: that camera sees white.
-        if (rt == drawingInto_) return cache_.Get(*Texture::White());
-        return targets_.Colour(*rt);
-    }
-    return cache_.Get(texture);
-}
-
 void FrameRenderer::RenderCamera(const FrameInput& in, Camera& cam, int width, int height,
                                  FrameStats& stats) {
     const Rect n = cam.rect.Intersect(Rect(0, 0, 1, 1));
@@ -366,7 +359,7 @@ void FrameRenderer::RenderCamera(const FrameInput& in, Camera& cam, int width, i
         case CameraClearFlags::SolidColor: {
             // A picture keeps its alpha, premultiplied like everything blended into it.
             const Color& c = cam.backgroundColor;
-            const float a = drawingInto_ ? Mathf::Clamp01(c.a) : 1.0f;
+            const float a = cam.targetTexture ? Mathf::Clamp01(c.a) : 1.0f;
             glClearColor(c.r * a, c.g * a, c.b * a, a);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
             break;
@@ -466,7 +459,7 @@ void FrameRenderer::RenderCamera(const FrameInput& in, Camera& cam, int width, i
     DrawItems(blended, true, stats);
     if (in.worldUi && !in.worldUi->empty()) {
         worldUi_.Draw(
-            *in.worldUi, cam, [this](const Texture& t) { return TextureId(t); }, stats);
+            *in.worldUi, cam, [this](const Texture& t) { return cache_.Get(t); }, stats);
         boundMaterial_ = nullptr;
         cull_ = -1;
         mesh_.Use();
@@ -625,7 +618,7 @@ void FrameRenderer::DrawUi(const UiPainter& painter, int width, int height, Fram
         } else {
             glDisable(GL_SCISSOR_TEST);
         }
-        glBindTexture(GL_TEXTURE_2D, TextureId(b.texture ? *b.texture : *Texture::White()));
+        glBindTexture(GL_TEXTURE_2D, cache_.Get(b.texture ? *b.texture : *Texture::White()));
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(static_cast<uintptr_t>(b.firstIndex) * 4));
         ++stats.drawCalls;

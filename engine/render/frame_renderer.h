@@ -70,8 +70,6 @@ class FrameRenderer {
     void CollectShared(const FrameInput& in);
     void RenderShadowMap(const FrameInput& in, FrameStats& stats);
     void RenderCamera(const FrameInput& in, Camera& cam, int width, int height, FrameStats& stats);
-    // GL name of a texture to sample: uploaded pixels, or a camera's picture.
-    GLuint TextureId(const Texture& texture);
     void DrawSky(const Camera& cam, FrameStats& stats);
     void DrawItems(const std::vector<const DrawItem*>& items, bool blended, FrameStats& stats);
     void DrawOutlines(const FrameInput& in, const std::vector<const DrawItem*>& visible,
@@ -91,7 +89,6 @@ class FrameRenderer {
     GpuCache cache_;
     RenderTargetPool targets_;
     WorldUiDrawer worldUi_;
-    const RenderTexture* drawingInto_ = nullptr;  // never sampled while drawn into
     GLuint instanceBuffer_ = 0;
     GLuint skyVao_ = 0;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
