@@ -108,7 +108,7 @@ TEST(UIGallery, ShowsATurningModelAndHealthBarsStandingInTheWorld) {
     ASSERT_NE(h.LoadScene("UIGallery"), nullptr);
     h.StepFrames(2);
     EXPECT_EQ(h.log().Count(LogLevel::Error), 0);
-    Transform* crate = h.Find("Crate")->transform();
+    Transform* crate = h.Find("GalleryStage/Crate")->transform();
     const float before = crate->eulerAngles().y;
     h.StepSeconds(0.5f);
     EXPECT_NEAR(Mathf::DeltaAngle(before, crate->eulerAngles().y), 20.0f, 1.0f);
@@ -136,9 +136,9 @@ TEST(UIGallery, ShowsATurningModelAndHealthBarsStandingInTheWorld) {
     auto grey = [](Color32 c) {
         return std::abs(c.r - c.g) < 16 && std::abs(c.g - c.b) < 16 && c.r > 100;
     };
-    const Vector3 a = h.Find("FigureA")->transform()->position();
-    const Vector3 b = h.Find("FigureB")->transform()->position();
-    const std::string cam = "WorldCamera", world = "Gallery/Views/World/View";
+    const Vector3 a = h.Find("GalleryStage/FigureA")->transform()->position();
+    const Vector3 b = h.Find("GalleryStage/FigureB")->transform()->position();
+    const std::string cam = "GalleryStage/WorldCamera", world = "Gallery/Views/World/View";
     const Color32 open = PixelAt(shot, ThroughView(h, cam, world, a + Vector3(-0.2f, 2.08f, 0)));
     const Color32 hidden = PixelAt(shot, ThroughView(h, cam, world, b + Vector3(-0.35f, 2.08f, 0)));
     const Color32 past = PixelAt(shot, ThroughView(h, cam, world, b + Vector3(0.2f, 2.08f, 0)));
