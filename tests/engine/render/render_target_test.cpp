@@ -68,7 +68,7 @@ class RenderTarget : public ::testing::Test {
     MeshRenderer* quad = nullptr;
 };
 
-TEST_F(RenderTarget, CameraDrawsIntoItsTextureWithItsOwnMaskClearAndOrientation) {
+TEST_F(RenderTarget, CamerasDrawIntoTheirTextureWithOwnMaskClearDepthAndOrientation) {
     const Bitmap img = Render();
     ASSERT_FALSE(img.empty());
     // The picture, upright: red in the middle, yellow above; the transparent clear
@@ -89,6 +89,18 @@ TEST_F(RenderTarget, CameraDrawsIntoItsTextureWithItsOwnMaskClearAndOrientation)
     screen->SetEnabled(false);
     EXPECT_EQ(Camera::main(), preview);  // the only one left
     screen->SetEnabled(true);
+
+    // Cameras sharing a texture draw into it in their depth order: the later clear wins.
+    auto* other = GameObject::Create("Other")->AddComponent<Camera>();
+    other->targetTexture = rt;
+    other->clearFlags = CameraClearFlags::SolidColor;
+    other->backgroundColor = Color(1, 0, 1);
+    other->cullingMask = 0;
+    other->depth = 20;
+    EXPECT_TRUE(Near(OnQuad(Render(), 0, 0), Color(1, 0, 1), 8));
+    other->depth = 5;
+    EXPECT_TRUE(Near(OnQuad(Render(), 0, 0), Color::Red(), 8));
+    other->SetEnabled(false);
 
     // A resize takes effect at the next frame; the projection follows.
     ASSERT_TRUE(rt->Resize(64, 32));
