@@ -122,13 +122,41 @@ TEST(ShippedModels, TheSoldierStandsFacesAndMovesAsItsClipsSay) {
             EXPECT_LT(y, 0.3f) << foot << " at " << t;
         }
 
-    const auto aim = PoseAt(m, FindClip(m, "shoot"), 0.2f);
-    EXPECT_GT(At(m, aim, "hand_R").z, 0.35f);
-    EXPECT_GT(At(m, aim, "hand_R").y, 1.1f);
+    // Aiming, a held weapon's muzzle axis points straight ahead from the shoulder; carried,
+    // it points ahead and down.
+    const auto aim = PoseAt(m, FindClip(m, "shoot"), 0.25f);
+    const glm::mat4 grip = aim[m.FindNode("weapon_point")];
+    EXPECT_GT(glm::dot(glm::normalize(glm::vec3(grip[2])), glm::vec3(0, 0, 1)), 0.99f);
+    EXPECT_GT(glm::dot(glm::normalize(glm::vec3(grip[1])), glm::vec3(0, 1, 0)), 0.95f);
+    EXPECT_GT(grip[3].y, 1.2f);
+    EXPECT_GT(grip[3].z, 0.15f);
+    for (const char* clip : {"idle", "walk"})
+        for (float t : {0.0f, 0.25f, 0.5f}) {
+            const glm::vec3 muzzle(PoseAt(m, FindClip(m, clip), t)[m.FindNode("weapon_point")][2]);
+            EXPECT_GT(muzzle.z, 0.5f) << clip << " at " << t;
+            EXPECT_LT(muzzle.y, -0.3f) << clip << " at " << t;
+        }
 
     const auto dead = PoseAt(m, FindClip(m, "die"), 1.0f);
     EXPECT_LT(At(m, dead, "head_point").y, 0.45f);
     EXPECT_LT(At(m, dead, "head_point").z, -1.2f);  // fell on its back
+}
+
+TEST(ShippedModels, TheRifleShootsFromItsMuzzleAlongPlusZ) {
+    const Model m = Recipe("wp_rifle");
+    EXPECT_TRUE(m.joints.empty());
+    const int muzzle = m.FindNode("muzzle");
+    ASSERT_GE(muzzle, 0);
+    EXPECT_EQ(m.nodes[muzzle].mesh, -1);
+    const glm::vec3 tip = At(m, PoseAt(m, -1, 0), "muzzle");
+    float front = -1, back = 1;
+    for (const PosedTriangle& t : PosedTriangles(m, PoseAt(m, -1, 0)))
+        for (const glm::vec3& p : t.corner)
+            front = std::max(front, p.z), back = std::min(back, p.z);
+    EXPECT_NEAR(tip.z, front, 0.01f);
+    EXPECT_NEAR(tip.x, 0.0f, 1e-5f);
+    EXPECT_GT(front - back, 0.8f);  // about a metre long, the grip near the origin
+    EXPECT_LT(back, -0.3f);
 }
 
 TEST(ShippedModels, TheCrateIsARigidMetreCubeOnTheGround) {
