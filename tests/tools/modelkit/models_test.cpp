@@ -111,6 +111,30 @@ TEST(ShippedModels, TheSoldierStandsFacesAndMovesAsItsClipsSay) {
             EXPECT_LT(glm::distance(glm::vec3(a[i][3]), glm::vec3(b[i][3])), 1e-4f);
     }
 
+    // One skinned mesh, rigid per part, soft across knees and elbows.
+    ASSERT_EQ(m.meshes.size(), 1u);
+    auto shared = [&](const char* a, const char* b) {
+        const int ja = m.JointOf(m.FindNode(a)), jb = m.JointOf(m.FindNode(b));
+        int n = 0;
+        for (const MeshData& p : m.meshes[0].primitives)
+            for (const Vertex& v : p.vertices) {
+                float wa = 0, wb = 0;
+                for (int k = 0; k < kMaxWeights; ++k) {
+                    wa += v.joints[k] == ja ? v.weights[k] : 0;
+                    wb += v.joints[k] == jb ? v.weights[k] : 0;
+                }
+                n += wa > 0.1f && wb > 0.1f;
+            }
+        return n;
+    };
+    for (const char* side : {"_L", "_R"}) {
+        const std::string s = side;
+        EXPECT_GE(shared(("upper_leg" + s).c_str(), ("lower_leg" + s).c_str()), 8) << s;
+        EXPECT_GE(shared(("upper_arm" + s).c_str(), ("lower_arm" + s).c_str()), 8) << s;
+        EXPECT_EQ(shared(("upper_leg" + s).c_str(), "spine"), 0) << s;
+    }
+    EXPECT_EQ(shared("lower_leg_L", "lower_leg_R"), 0);
+
     const int walk = FindClip(m, "walk");
     const auto stepLeft = PoseAt(m, walk, 0.0f), stepRight = PoseAt(m, walk, 0.5f);
     EXPECT_GT(At(m, stepLeft, "foot_L").z - At(m, stepLeft, "foot_R").z, 0.3f);
