@@ -185,6 +185,8 @@ TEST(Recipe, MistakesNameTheirKeyAndTheRestIsStillBuilt) {
         {R"({"parts": [{"shape": "capsule", "rings": 1e30}]})", "parts[0].rings: not a number of"},
         {R"({"parts": [{"shape": "box", "at": [0, 1e300, 0]}]})", "parts[0].at: not three"},
         {R"({"nodes": "root"})", "nodes: not a list"},
+        {R"({"nodes": [{"name": "body"}], "skin": {}, "parts": [{"shape": "box"}]})",
+         "skin.mesh: \"body\" already names a node"},
     };
     for (const auto& [source, message] : cases) {
         SCOPED_TRACE(source);
