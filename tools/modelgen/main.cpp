@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/modelkit/glb_compare.h"
 #include "tools/modelkit/glb_writer.h"
 #include "tools/modelkit/preview.h"
 #include "tools/modelkit/recipe.h"
@@ -173,8 +174,10 @@ int main(int argc, char** argv) {
         }
         const fs::path file = dir / (name + ".glb");
         if (check) {
-            if (ReadBytes(file) != bytes) {
-                std::cout << file.string() << " differs from what modelgen makes\n";
+            if (const std::string where = modelkit::CompareGlb(ReadBytes(file), bytes);
+                !where.empty()) {
+                std::cout << file.string() << " differs from what modelgen makes (" << where
+                          << ")\n";
                 ++failures;
             }
             continue;

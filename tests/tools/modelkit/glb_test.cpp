@@ -2,6 +2,9 @@
 // each time; broken models and recipes are refused with the key at fault.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "tools/modelkit/glb_compare.h"
 #include "tools/modelkit/glb_reader.h"
 #include "tools/modelkit/glb_writer.h"
 #include "tools/modelkit/recipe.h"
@@ -137,6 +140,46 @@ TEST(Glb, TheSameRecipeGivesTheSameBytes) {
     ASSERT_GE(a.size(), 12u);
     EXPECT_EQ(std::string(a.begin(), a.begin() + 4), "glTF");
     EXPECT_EQ(a.size() % 4, 0u);
+}
+
+TEST(Glb, ComparingToleratesLastBitRoundingOnly) {
+    constexpr float kStep = 1.0f / 65536.0f;
+    std::vector<uint8_t> base;
+    ASSERT_EQ(WriteGlb(BuildRecipe(Leg()).model, base), "");
+    struct Case {
+        const char* name;
+        std::function<void(Model&)> change;
+        bool same;
+    };
+    const std::vector<Case> cases = {
+        {"a vertex one grid step off",
+         [&](Model& m) { m.meshes[0].primitives[0].vertices[5].position.x += kStep; }, true},
+        {"a bone one grid step off", [&](Model& m) { m.nodes[2].translation.y += kStep; }, true},
+        {"a vertex a centimetre off",
+         [](Model& m) { m.meshes[0].primitives[0].vertices[5].position.x += 0.01f; }, false},
+        {"a bone a centimetre off", [](Model& m) { m.nodes[2].translation.y += 0.01f; }, false},
+        {"a triangle turned",
+         [](Model& m) {
+             std::swap(m.meshes[0].primitives[0].indices[1], m.meshes[0].primitives[0].indices[2]);
+         },
+         false},
+        {"a vertex on another bone",
+         [](Model& m) {
+             uint16_t& joint = m.meshes[0].primitives[0].vertices[0].joints[0];
+             joint = joint == 2 ? 1 : 2;
+         },
+         false},
+        {"a renamed node", [](Model& m) { m.nodes[1].name = "femur"; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Model m = BuildRecipe(Leg()).model;
+        c.change(m);
+        std::vector<uint8_t> other;
+        ASSERT_EQ(WriteGlb(m, other), "");
+        EXPECT_EQ(CompareGlb(base, other).empty(), c.same) << CompareGlb(base, other);
+    }
+    EXPECT_NE(CompareGlb(base, {}), "");
 }
 
 TEST(Glb, BrokenModelsAreRefusedNamingTheFault) {
