@@ -241,6 +241,37 @@ TEST(Recipe, MistakesNameTheirKeyAndTheRestIsStillBuilt) {
     }
 }
 
+TEST(Recipe, AVariantRecoloursScalesAndAddsToItsBase) {
+    const json base = json::parse(R"({
+      "nodes": [{"name": "root"}, {"name": "chest", "parent": "root", "at": [0, 1, 0]}],
+      "skin": {"mesh": "body"},
+      "parts": [{"shape": "box", "at": [0, 1, 0], "colour": "olive", "node": "chest"}],
+      "clips": [{"name": "bob", "times": [0, 1], "keys": {"chest": {"move": [[0, 0, 0], [0, 0.1, 0]]}}}]
+    })");
+    const json variant = json::parse(R"({
+      "base": "soldier", "recolour": {"olive": "boss_red"}, "scale": 1.5,
+      "add_parts": [{"shape": "box", "size": [0.05, 0.05, 0.01], "at": [0, 1.1, 0.1],
+                     "colour": "boss_gold", "node": "chest"}]
+    })");
+    const RecipeResult r = BuildRecipe(DeriveRecipe(base, variant));
+    ASSERT_TRUE(r.errors.empty()) << r.errors.front();
+    const Model& m = r.model;
+    EXPECT_EQ(m.nodes[1].translation, glm::vec3(0, 1.5f, 0));
+    const MeshData& body = m.meshes[0].primitives[0];
+    ASSERT_EQ(body.vertices.size(), 48u);  // the base's box and the added mark
+    EXPECT_FLOAT_EQ(body.vertices[0].colour.r, palette::kBossRed.r);
+    EXPECT_FLOAT_EQ(body.vertices[47].colour.g, palette::kBossGold.g);
+    float top = 0;
+    for (const Vertex& v : body.vertices)
+        top = std::max(top, v.position.y);
+    EXPECT_FLOAT_EQ(top, 1.6875f);  // the mark's top, 1.125 m, scaled
+    const Channel& bob = m.clips[0].channels[0];
+    EXPECT_FLOAT_EQ(bob.values[1].y, 1.65f);  // (rest 1 plus 0.1) scaled
+    // Still a writable skinned model.
+    std::vector<uint8_t> bytes;
+    EXPECT_EQ(WriteGlb(m, bytes), "");
+}
+
 TEST(Recipe, MirroredItemsGetTheirRightHandTwins) {
     const RecipeResult r = BuildRecipe(json::parse(R"({
       "nodes": [{"name": "body"}, {"name": "arm_L", "parent": "body", "at": [0.3, 1, 0], "mirror": true}],
