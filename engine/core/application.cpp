@@ -34,7 +34,9 @@ AppState& State() {
 }
 
 std::string DefaultDataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+    // A relative XDG_DATA_HOME is invalid and ignored, as the XDG rules say.
+    if (const char* xdg = std::getenv("XDG_DATA_HOME");
+        xdg && *xdg && std::filesystem::path(xdg).is_absolute())
         return (std::filesystem::path(xdg) / "railshot").string();
     if (const char* home = std::getenv("HOME"); home && *home)
         return (std::filesystem::path(home) / ".local/share/railshot").string();

@@ -23,4 +23,18 @@ std::optional<nlohmann::json> ReadJsonFile(const std::filesystem::path& file) {
     }
 }
 
+std::optional<nlohmann::json> ParseJsonText(std::string_view text, std::string& why) {
+    try {
+        return nlohmann::json::parse(text);
+    } catch (const nlohmann::json::exception& e) {
+        // The library's "[json.exception.parse_error.101] " prefix says nothing to a reader.
+        std::string what = e.what();
+        if (const size_t end = what.find("] ");
+            what.rfind("[json.exception.", 0) == 0 && end != std::string::npos)
+            what.erase(0, end + 2);
+        why = what;
+        return std::nullopt;
+    }
+}
+
 }  // namespace engine

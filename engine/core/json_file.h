@@ -2,6 +2,8 @@
 // Reads a JSON content file (prefab, scene, controller) for its loader.
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -10,5 +12,9 @@ namespace engine {
 // The parsed file; none after logging an error that names the file ("<file>: cannot be
 // read" or "<file>: not valid JSON: <why>").
 std::optional<nlohmann::json> ReadJsonFile(const std::filesystem::path& file);
+
+// Parses JSON text; none with `why` set to the parser's reason ("number overflow parsing
+// '1e999'", "syntax error ... at line 3, column 7") for the caller's message.
+std::optional<nlohmann::json> ParseJsonText(std::string_view text, std::string& why);
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/json_file.h"
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 
@@ -134,12 +135,14 @@ PhysicsSettings PhysicsSettings::Load(const std::string& path) {
     std::ifstream in(*file, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
-    Json json = Json::parse(text.str(), nullptr, false);
-    if (json.is_discarded()) {
-        Log::Error("{}: not valid JSON; using the default physics settings", file->string());
+    std::string why;
+    const auto json = ParseJsonText(text.str(), why);
+    if (!json) {
+        Log::Error("{}: not valid JSON ({}); using the default physics settings", file->string(),
+                   why);
         return PhysicsSettings();
     }
-    return FromJson(json, file->string());
+    return FromJson(*json, file->string());
 }
 
 }  // namespace engine

@@ -22,7 +22,10 @@ RAILSHOT_REGISTER_COMPONENT(GameApplication)
 namespace {
 
 [[maybe_unused]] const bool kResetsPerEngine = [] {
-    engine::EngineStatics::OnReset([] { GameApplication::StartupScene = "GameScene"; });
+    engine::EngineStatics::OnReset([] {
+        GameApplication::StartupScene = "GameScene";
+        GameApplication::GotoScene.clear();
+    });
     return true;
 }();
 
@@ -80,7 +83,8 @@ void GameApplication::Awake() {
     const int style =
         GoodsManager::GetSignGoods(GoodsType::SceneStyle, SignActionType::NowSceneStyle, 0);
     StartupScene = StyleSceneName(style);
-    if (!StartupScene.empty()) LoadingScene::GotoScene(StartupScene, "LoadingScene");
+    const std::string& next = GotoScene.empty() ? StartupScene : GotoScene;
+    if (!next.empty()) LoadingScene::GotoScene(next, "LoadingScene");
 }
 
 void GameApplication::Update() {

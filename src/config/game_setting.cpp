@@ -4,6 +4,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/json_file.h"
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 
@@ -129,8 +130,15 @@ ordered ToJsonValue(const std::vector<GameSetting::SceneStyle>& styles) {
 
 GameSetting GameSetting::FromJson(std::string_view text, std::string_view fileName) {
     GameSetting setting;
-    json root = json::parse(text, nullptr, false);
-    if (root.is_discarded() || !root.is_object()) {
+    std::string why;
+    auto parsed = engine::ParseJsonText(text, why);
+    if (!parsed) {
+        engine::Log::Error("{}: not valid JSON ({}); every setting keeps its default", fileName,
+                           why);
+        return setting;
+    }
+    const json root = std::move(*parsed);
+    if (!root.is_object()) {
         engine::Log::Error("{}: not a JSON object; every setting keeps its default", fileName);
         return setting;
     }
