@@ -235,11 +235,11 @@ void BuildClips(const json& recipe, Reader& r, Model& model) {
         if (c.contains("times") && c["times"].is_array())
             for (const json& t : c["times"])
                 if (Reader::Sane(t)) times.push_back(t.get<float>());
-        bool increasing = !times.empty();
+        bool increasing = times.size() >= 2;
         for (size_t k = 1; k < times.size(); ++k)
             increasing = increasing && times[k] > times[k - 1];
         if (!increasing) {
-            r.Error(where + ".times", "needs increasing numbers");
+            r.Error(where + ".times", "needs two or more increasing numbers");
             continue;
         }
         std::vector<bool> rotated(model.nodes.size(), false);

@@ -191,11 +191,12 @@ TEST(Glb, BrokenModelsAreRefusedNamingTheFault) {
     backwards.nodes[1].parent = 2;
     Model keys = BuildRecipe(Leg()).model;
     keys.clips[0].channels[0].times = {0.5f, 0.0f};
+    Model nan = BuildRecipe(Leg()).model;
+    nan.meshes[0].primitives[1].vertices[2].normal.y = std::nanf("");
     const std::vector<std::pair<Model*, std::string>> cases = {
-        {&skinned, "bound to no bone"},
-        {&badJoint, "names a joint the skin lacks"},
-        {&backwards, "does not precede it"},
-        {&keys, "do not increase"},
+        {&skinned, "bound to no bone"},      {&badJoint, "names a joint the skin lacks"},
+        {&backwards, "does not precede it"}, {&keys, "do not increase"},
+        {&nan, "not a finite number"},
     };
     for (const auto& [model, message] : cases) {
         std::vector<uint8_t> out;
@@ -219,9 +220,12 @@ TEST(Recipe, MistakesNameTheirKeyAndTheRestIsStillBuilt) {
         {R"({"nodes": [{"name": "a"}], "clips": [{"name": "c", "times": [0, 1],
             "keys": {"a": {"rotate": [[0, 0, 0]]}}}]})",
          "clips[0].keys.a.rotate: needs one"},
-        {R"({"clips": [{"name": "c", "times": [1, 0]}]})", "clips[0].times: needs increasing"},
-        {R"({"clips": [{"name": "c", "loop": "yes", "times": [0]}]})", "clips[0].loop: not true"},
-        {R"({"clips": [{"name": "c", "times": [0], "keys": [1]}]})",
+        {R"({"clips": [{"name": "c", "times": [1, 0]}]})", "clips[0].times: needs two or more"},
+        {R"({"clips": [{"name": "c", "loop": "yes", "times": [0, 1]}]})",
+         "clips[0].loop: not true"},
+        {R"({"nodes": [{"name": "a"}], "skin": {}, "clips": [{"name": "c", "times": [0]}]})",
+         "clips[0].times: needs two or more"},
+        {R"({"clips": [{"name": "c", "times": [0, 1], "keys": [1]}]})",
          "clips[0].keys: not an object"},
         {R"({"nodes": [{"name": "a", "empty": 1}]})", "nodes.a.empty: not true or false"},
         {R"({"parts": [{"shape": "box", "mirror": "x"}]})", "parts.mirror: not true or false"},
