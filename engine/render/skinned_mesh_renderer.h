@@ -39,7 +39,25 @@ class SkinnedMeshRenderer : public Renderer {
     void Visit(FieldVisitor& v) override;
 
   private:
+    struct BoneBox {
+        Bounds box;  // in the bone's space at rest
+        bool used = false;
+    };
+    // World matrix each bone moves its vertices by (the renderer's own pose, taken
+    // back to rest, for a missing bone); as many as the palette has bones.
+    void BoneMatrices(const Mesh& m, std::vector<Matrix4>& out) const;
+    const std::vector<BoneBox>& BoneBoxes(const Mesh& m, size_t boneCount) const;
+    Bounds BoundsFrom(const Mesh& m, const std::vector<Matrix4>& boneWorld) const;
+    void WarnOnce(const Mesh& m) const;
+
     std::vector<Vector4> palette_;
+    std::vector<Matrix4> boneWorld_;
+    mutable std::vector<BoneBox> boxes_;
+    mutable uint64_t boxesSerial_ = 0, boxesVersion_ = 0;
+    mutable size_t boxesBones_ = 0;
+    // Problems already logged, per mesh (a swap may bring new ones).
+    mutable uint64_t warnedSerial_ = 0;
+    mutable unsigned warned_ = 0;
 };
 
 }  // namespace engine
