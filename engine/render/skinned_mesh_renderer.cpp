@@ -16,8 +16,9 @@ enum Warning : unsigned {
 }  // namespace
 
 void SkinnedMeshRenderer::WarnOnce(const Mesh& m) const {
-    if (warnedSerial_ != m.serial()) {
+    if (warnedSerial_ != m.serial() || warnedBones_ != bones.size()) {
         warnedSerial_ = m.serial();
+        warnedBones_ = bones.size();
         warned_ = 0;
     }
     auto once = [&](unsigned bit, auto&&... args) {

@@ -55,8 +55,9 @@ class SkinnedMeshRenderer : public Renderer {
     mutable std::vector<BoneBox> boxes_;
     mutable uint64_t boxesSerial_ = 0, boxesVersion_ = 0;
     mutable size_t boxesBones_ = 0;
-    // Problems already logged, per mesh (a swap may bring new ones).
+    // Problems already logged, per mesh and bone count (a swap may bring new ones).
     mutable uint64_t warnedSerial_ = 0;
+    mutable size_t warnedBones_ = 0;
     mutable unsigned warned_ = 0;
 };
 

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+
 #include "engine/core/prefab.h"
 #include "engine/core/world.h"
+#include "engine/render/light.h"
 #include "engine/render/outline.h"
 #include "engine/render/render_system.h"
 #include "engine/render/skinned_mesh_renderer.h"
@@ -96,7 +100,7 @@ Bitmap Render() {
     return RenderSystem::Current()->RenderNow();
 }
 
-TEST(SkinnedMesh, BendsWithItsBonesInPictureBoundsShadowAndOutline) {
+TEST(SkinnedMesh, BendsWithItsBonesInPictureBoundsAndOutline) {
     engine::testing::Harness h(Small());
     h.NewScene();
     Camera* cam = AddCamera(Color::Black());
@@ -129,6 +133,150 @@ TEST(SkinnedMesh, BendsWithItsBonesInPictureBoundsShadowAndOutline) {
     EXPECT_TRUE(Near(At(img, cam, bentTip), red)) << At(img, cam, bentTip);
     EXPECT_EQ(h.log().Count(LogLevel::Error), 0);
     EXPECT_EQ(h.log().Count(LogLevel::Warning), 0);
+}
+
+TEST(SkinnedMesh, CastsTheShadowOfItsBentPose) {
+    engine::testing::Harness h(Small());
+    h.NewScene();
+    Camera* cam = AddCamera(Color::Black());
+    cam->transform()->SetPosition({0, 8, 1});
+    cam->transform()->SetEulerAngles({90, 0, 0});
+    auto* sun = GameObject::Create("Sun")->AddComponent<Light>();
+    sun->transform()->SetRotation(LookRotation(Normalized(Vector3(0, -1, 1)), Vec3::forward));
+    sun->shadowStrength = 1.0f;
+    rendertest::AddShape("floor", PrimitiveType::Plane, {0, 0, 0},
+                         Material::Create("floor", Color::White()));
+    // The column stands on y = 1; its upper half lies along x at y = 2.
+    Rig rig = AddRig({0, 1, 0}, Unlit(Color(1, 0, 0)));
+    rig.upper->SetLocalEulerAngles({0, 0, 90});
+    const float armX = rig.upper->TransformPoint({0, 0.7f, 0}).x;
+    // Light falling one unit along +z per unit down: the arm's shadow lies 2 units on.
+    const Bitmap img = Render();
+    const int shaded = At(img, cam, {armX, 0, 2}).r, open = At(img, cam, {-armX, 0, 2}).r;
+    EXPECT_LT(shaded, open * 0.8f) << shaded << " vs " << open;
+    EXPECT_EQ(h.log().Count(LogLevel::Error), 0);
+}
+
+TEST(SkinnedMesh, SwapsMeshBonesAndMaterialsAtRunTime) {
+    engine::testing::Harness h(Small());
+    h.NewScene();
+    Camera* cam = AddCamera(Color::Black());
+    const Color red(1, 0, 0), blue(0, 0, 1), green(0, 1, 0);
+    auto shared = Unlit(red);
+    Rig a = AddRig({-1, -1, 4}, shared, "a");
+    Rig b = AddRig({1, -1, 4}, shared, "b");
+    Bitmap img = Render();
+    EXPECT_TRUE(Near(At(img, cam, {-1, 0.5f, 4}), red));
+
+    // A wider mesh: pixels beside the old column now belong to it.
+    const Vector3 wide(-1 + 0.35f, 0.5f, 4);
+    EXPECT_TRUE(Near(At(img, cam, wide), Color::Black()));
+    a.renderer->sharedMesh = Strip(1.0f);
+    img = Render();
+    EXPECT_TRUE(Near(At(img, cam, wide), red)) << At(img, cam, wide);
+
+    // Bones of the other rig: `a` now stands where `b`'s bones are, bent with them.
+    a.renderer->bones = b.renderer->bones;
+    b.upper->SetLocalEulerAngles({0, 0, 90});
+    a.renderer->SetSharedMaterial(Unlit(blue));
+    b.renderer->materials.clear();  // draws nothing
+    img = Render();
+    EXPECT_TRUE(Near(At(img, cam, {-1, 0.5f, 4}), Color::Black()));
+    EXPECT_TRUE(Near(At(img, cam, b.upper->TransformPoint({0, 0.6f, 0})), blue));
+    EXPECT_TRUE(Near(At(img, cam, {1, -0.5f, 4}), blue));
+
+    // An own copy of the material changes only this renderer.
+    b.renderer->materials = {shared};
+    b.renderer->bones = {b.lower, b.upper};
+    a.renderer->bones = {a.lower, a.upper};
+    a.renderer->SetSharedMaterial(shared);
+    a.renderer->material()->color = green;
+    img = Render();
+    EXPECT_TRUE(Near(At(img, cam, {-1, 0.5f, 4}), green));
+    EXPECT_TRUE(Near(At(img, cam, {1, -0.5f, 4}), red));
+    EXPECT_EQ(shared->color, red);
+    EXPECT_EQ(h.log().Count(LogLevel::Error), 0);
+}
+
+TEST(SkinnedMesh, MissingBonesAndIndicesPastTheListStayInRangeAndWarnOnce) {
+    engine::testing::Harness h(Small());
+    h.NewScene();
+    Camera* cam = AddCamera(Color::Black());
+    const Color red(1, 0, 0);
+    Rig rig = AddRig({0, -1, 4}, Unlit(red));
+    rig.upper->SetLocalEulerAngles({0, 0, 90});
+    const Vector3 tip(0, 0.8f, 4);
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        const char* warning;
+        bool straight;  // the upper half at rest above the root
+    };
+    const Case cases[] = {
+        {"one bone for a two-bone mesh", [&] { rig.renderer->bones = {rig.lower}; },
+         "past the 1 bones", true},
+        {"no bones at all", [&] { rig.renderer->bones.clear(); }, "past the 0 bones", true},
+        {"fewer bind poses than bones",
+         [&] {
+             rig.renderer->bones = {rig.lower, rig.upper, rig.root->transform()};
+             rig.renderer->sharedMesh->SetBindposes({Matrix4(1.0f)});
+         },
+         "1 bind poses for 3 bones", false},
+        {"the upper bone destroyed",
+         [&] {
+             rig.renderer->sharedMesh = Strip();
+             rig.renderer->bones = {rig.lower, rig.upper};
+             h.world().Destroy(rig.upper->gameObject());
+         },
+         "bone 1 is missing", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        h.log().Clear();
+        c.change();
+        h.StepFrames(1);
+        Bitmap img = Render();
+        img = Render();
+        EXPECT_EQ(Near(At(img, cam, tip), red), c.straight) << At(img, cam, tip);
+        EXPECT_TRUE(h.log().Contains(LogLevel::Warning, c.warning));
+        EXPECT_EQ(h.log().Count(LogLevel::Warning), 1);
+        EXPECT_GE(rig.renderer->palette().size(), 3u);
+        const Bounds b = rig.renderer->bounds();
+        EXPECT_TRUE(std::isfinite(b.extents.x) && b.extents.y > 0.5f);
+    }
+}
+
+TEST(SkinnedMesh, ClonesKeepBonesInsideTheCopy) {
+    engine::testing::Harness h(Small());
+    h.NewScene();
+    Rig rig = AddRig({0, 0, 0}, Unlit(Color::White()));
+    rig.renderer->localBounds = Bounds(Vector3(0, 1, 0), Vector3(1, 2, 1));
+    GameObject* copy = Instantiate(rig.root);
+    auto* r = copy->GetComponent<SkinnedMeshRenderer>();
+    ASSERT_NE(r, nullptr);
+    ASSERT_EQ(r->bones.size(), 2u);
+    EXPECT_EQ(r->bones[1].Get(), copy->transform()->Find("lower/upper"));
+    EXPECT_EQ(r->rootBone.Get(), copy->transform()->Find("lower"));
+    EXPECT_EQ(r->sharedMesh, rig.renderer->sharedMesh);
+    EXPECT_EQ(r->localBounds.size(), Vector3(1, 2, 1));
+    // localBounds follow the root bone.
+    copy->transform()->SetPosition({5, 0, 0});
+    EXPECT_NEAR(r->bounds().center.x, 5.0f, 1e-4f);
+    EXPECT_NEAR(r->bounds().center.y, 1.0f, 1e-4f);
+
+    const Json prefab = Json::parse(R"({"name": "p", "components": [{"type": "SkinnedMeshRenderer",
+        "bones": ["a", "a/b"], "rootBone": "a", "localBounds": {"center": [0, 1, 0], "size": [2, 2, 2]},
+        "updateWhenOffscreen": true}], "children": [{"name": "a", "children": [{"name": "b"}]}]})");
+    auto p = Prefab::FromJson(prefab, "inline.json", "p");
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->errors(), 0);
+    GameObject* made = Instantiate(*p);
+    auto* pr = made->GetComponent<SkinnedMeshRenderer>();
+    ASSERT_EQ(pr->bones.size(), 2u);
+    EXPECT_EQ(pr->bones[1].Get(), made->transform()->Find("a/b"));
+    EXPECT_TRUE(pr->updateWhenOffscreen);
+    EXPECT_EQ(pr->localBounds.size(), Vector3(2, 2, 2));
 }
 
 }  // namespace
