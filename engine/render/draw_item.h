@@ -25,10 +25,10 @@ struct DrawItem {
     bool receiveShadows = true;
     bool mirrored = false;  // negative scale: faces wind the other way
     const Renderer* owner = nullptr;
-    // Skinned meshes: three rows of a world-space 3x4 matrix per bone, `model`
-    // unused. The frame places every palette in one buffer and sets boneBase (rows).
+    // Skinned meshes: three rows of a world-space 3x4 matrix per bone. The frame
+    // places every palette in one buffer and writes where into `model` (its first
+    // column: first row, bone count), which skinned drawing does not otherwise use.
     const std::vector<Vector4>* palette = nullptr;
-    int boneBase = 0;
 };
 
 // The viewer of a pass, for geometry that faces the camera (particles, trails).

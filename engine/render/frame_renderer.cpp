@@ -32,7 +32,7 @@ double MillisecondsSince(Clock::time_point t) {
 bool SameRun(const DrawItem& a, const DrawItem& b) {
     return a.material == b.material && a.mesh == b.mesh && a.subMesh == b.subMesh &&
            a.receiveShadows == b.receiveShadows && a.mirrored == b.mirrored &&
-           a.palette == b.palette;
+           (a.palette != nullptr) == (b.palette != nullptr);
 }
 
 constexpr int kPaletteUnit = 2;
@@ -185,7 +185,9 @@ void FrameRenderer::UploadPalettes() {
             lastBase = static_cast<int>(paletteRows_.size());
             paletteRows_.insert(paletteRows_.end(), d.palette->begin(), d.palette->end());
         }
-        d.boneBase = lastBase;
+        d.model = Matrix4(0.0f);
+        d.model[0][0] = static_cast<float>(lastBase);
+        d.model[0][1] = static_cast<float>(d.palette->size() / 3);
         ++it;
     }
     if (paletteRows_.empty()) return;
@@ -196,11 +198,6 @@ void FrameRenderer::UploadPalettes() {
     glActiveTexture(GL_TEXTURE0 + kPaletteUnit);
     glBindTexture(GL_TEXTURE_BUFFER, paletteTex_);
     glActiveTexture(GL_TEXTURE0);
-}
-
-void FrameRenderer::SetBones(GlProgram& program, const DrawItem& d) {
-    program.Set("uBoneBase", d.boneBase);
-    program.Set("uBoneCount", static_cast<int>(d.palette->size() / 3));
 }
 
 void FrameRenderer::UseMeshProgram(bool skinned) {
@@ -279,8 +276,7 @@ void FrameRenderer::RenderShadowMap(const FrameInput& in, FrameStats& stats) {
     std::sort(casters.begin(), casters.end(), [](const DrawItem* a, const DrawItem* b) {
         if ((a->palette != nullptr) != (b->palette != nullptr)) return b->palette != nullptr;
         if (a->mesh != b->mesh) return a->mesh->serial() < b->mesh->serial();
-        if (a->subMesh != b->subMesh) return a->subMesh < b->subMesh;
-        return a->palette < b->palette;
+        return a->subMesh < b->subMesh;
     });
     instances_.clear();
     for (const DrawItem* d : casters)
@@ -310,13 +306,12 @@ void FrameRenderer::RenderShadowMap(const FrameInput& in, FrameStats& stats) {
         size_t j = i + 1;
         while (j < casters.size() && casters[j]->mesh == casters[i]->mesh &&
                casters[j]->subMesh == casters[i]->subMesh &&
-               casters[j]->palette == casters[i]->palette)
+               (casters[j]->palette != nullptr) == (casters[i]->palette != nullptr))
             ++j;
         const DrawItem& d = *casters[i];
-        if (d.palette) {
-            if (!skinned) depthSkin_.Use();
+        if (d.palette && !skinned) {
+            depthSkin_.Use();
             skinned = true;
-            SetBones(depthSkin_, d);
         }
         const GpuMesh& g = cache_.Get(*d.mesh);
         PointInstances(g.vao, i);
@@ -474,8 +469,7 @@ void FrameRenderer::RenderCamera(const FrameInput& in, Camera& cam, FrameStats& 
         if (a->mesh != b->mesh) return a->mesh->serial() < b->mesh->serial();
         if (a->subMesh != b->subMesh) return a->subMesh < b->subMesh;
         if (a->mirrored != b->mirrored) return a->mirrored < b->mirrored;
-        if (a->receiveShadows != b->receiveShadows) return a->receiveShadows < b->receiveShadows;
-        return a->palette < b->palette;
+        return a->receiveShadows < b->receiveShadows;
     });
     std::vector<float> distance;
     // Back to front inside each queue and sorting order.
@@ -556,7 +550,6 @@ void FrameRenderer::DrawItems(const std::vector<const DrawItem*>& items, bool bl
             UseMeshProgram(d.palette != nullptr);
             shadowSet = -1.0f;
         }
-        if (d.palette) SetBones(meshSkin_, d);
         BindMaterial(*d.material);
         const float shadow = shadowValid_ && d.receiveShadows && d.material->lit && light_
                                  ? light_->shadowStrength
@@ -617,7 +610,6 @@ void FrameRenderer::DrawOutlines(const FrameInput& in, const std::vector<const D
                 GlProgram* want = d.palette ? &outlineSkin_ : &outline_;
                 if (want != current) want->Use();
                 current = want;
-                if (d.palette) SetBones(outlineSkin_, d);
                 const GpuMesh& g =
                     smooth ? cache_.GetWithSmoothNormals(*d.mesh) : cache_.Get(*d.mesh);
                 PointInstances(g.vao, i);

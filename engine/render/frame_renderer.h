@@ -72,7 +72,6 @@ class FrameRenderer {
     void BindMaterial(const Material& m);
     // Switches between the rigid and skinned mesh programs (material state rebinds).
     void UseMeshProgram(bool skinned);
-    void SetBones(GlProgram& program, const DrawItem& d);
     // Places every skinned item's palette in the frame's palette buffer.
     void UploadPalettes();
     void SetCull(int mode);

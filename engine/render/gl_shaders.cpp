@@ -6,17 +6,18 @@ namespace engine::shaders {
 
 // The model matrix of a vertex: the instance's, or with SKINNED defined the blend
 // of its four bones' palette matrices (three rows each in a buffer texture; an
-// index past the renderer's bones uses its last one).
+// index past the renderer's bones uses its last one). Skinned instances carry the
+// first row of their palette and their bone count in the instance matrix's first
+// column, so renderers sharing a mesh and material draw in one instanced call.
 #define RAILSHOT_MODEL_MATRIX                                                              \
     "layout(location = 4) in mat4 aModel;\n"                                               \
     "#ifdef SKINNED\n"                                                                     \
     "layout(location = 9) in uvec4 aBones;\n"                                              \
     "layout(location = 10) in vec4 aWeights;\n"                                            \
     "uniform samplerBuffer uPalette;\n"                                                    \
-    "uniform int uBoneBase;\n"                                                             \
-    "uniform int uBoneCount;\n"                                                            \
     "mat4 Bone(uint i) {\n"                                                                \
-    "    int b = uBoneBase + int(min(i, uint(max(uBoneCount - 1, 0)))) * 3;\n"             \
+    "    int count = int(aModel[0][1] + 0.5);\n"                                           \
+    "    int b = int(aModel[0][0] + 0.5) + int(min(i, uint(max(count - 1, 0)))) * 3;\n"    \
     "    return transpose(mat4(texelFetch(uPalette, b), texelFetch(uPalette, b + 1),\n"    \
     "                          texelFetch(uPalette, b + 2), vec4(0.0, 0.0, 0.0, 1.0)));\n" \
     "}\n"                                                                                  \
