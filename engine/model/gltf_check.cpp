@@ -7,18 +7,12 @@
 
 #include "engine/core/format.h"
 #include "engine/model/gltf_accessor.h"
+#include "engine/model/gltf_schema.h"
 #include "engine/render/mesh.h"
 
 namespace engine::gltf {
 
 namespace {
-
-// Extensions a file may require: the rest change what the data means, so such a file
-// is refused rather than shown wrong.
-bool SupportedRequirement(const std::string& name) {
-    return name == "KHR_materials_unlit" || name == "KHR_texture_transform" ||
-           name == "KHR_materials_emissive_strength";
-}
 
 class Checker {
   public:

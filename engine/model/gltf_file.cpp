@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "engine/core/format.h"
+#include "engine/model/gltf_schema.h"
 #include "engine/render/bitmap.h"
 
 namespace engine::gltf {
@@ -151,6 +152,15 @@ bool ReadDocument(const std::filesystem::path& file, tinygltf::Model& out, std::
         return false;
     }
 
+    const bool binary = std::equal(bytes.begin(), bytes.begin() + 4, "glTF");
+    std::string json;
+    if (binary) {
+        if (!GlbJson(bytes, json, error)) return false;
+    } else {
+        json.assign(bytes.begin(), bytes.end());
+    }
+    if (!CheckSchema(json, error)) return false;
+
     tinygltf::TinyGLTF loader;
     tinygltf::FsCallbacks fs{};
     fs.FileExists = FileExists;
@@ -164,7 +174,6 @@ bool ReadDocument(const std::filesystem::path& file, tinygltf::Model& out, std::
     // Reads stay inside the folder (the callbacks); the URIs are also checked as written.
     std::string err, warn;
     const std::string base = budget.folder.string();
-    const bool binary = bytes.size() >= 4 && std::equal(bytes.begin(), bytes.begin() + 4, "glTF");
     bool ok = false;
     try {
         if (binary)
