@@ -1,0 +1,62 @@
+#include "tools/modelkit/palette.h"
+
+#include <array>
+
+namespace modelkit {
+
+namespace {
+using namespace palette;
+constexpr std::array kEntries = {
+    PaletteEntry{"olive", kOlive},
+    PaletteEntry{"khaki", kKhaki},
+    PaletteEntry{"pilot_blue_grey", kPilotBlueGrey},
+    PaletteEntry{"skin_light", kSkinLight},
+    PaletteEntry{"skin_mid", kSkinMid},
+    PaletteEntry{"skin_dark", kSkinDark},
+    PaletteEntry{"boss_red", kBossRed},
+    PaletteEntry{"boss_gold", kBossGold},
+    PaletteEntry{"navy", kNavy},
+    PaletteEntry{"gloves", kGloves},
+    PaletteEntry{"wood", kWood},
+    PaletteEntry{"sandbags", kSandbags},
+    PaletteEntry{"concrete", kConcrete},
+    PaletteEntry{"metal", kMetal},
+    PaletteEntry{"barrel_red", kBarrelRed},
+    PaletteEntry{"barrel_yellow", kBarrelYellow},
+    PaletteEntry{"grass", kGrass},
+    PaletteEntry{"path", kPath},
+    PaletteEntry{"sky_fields_top", kSkyFieldsTop},
+    PaletteEntry{"sky_fields_horizon", kSkyFieldsHorizon},
+    PaletteEntry{"sand", kSand},
+    PaletteEntry{"rock", kRock},
+    PaletteEntry{"sky_desert_top", kSkyDesertTop},
+    PaletteEntry{"sky_desert_horizon", kSkyDesertHorizon},
+    PaletteEntry{"snow", kSnow},
+    PaletteEntry{"ice", kIce},
+    PaletteEntry{"pine", kPine},
+    PaletteEntry{"sky_snow_top", kSkySnowTop},
+    PaletteEntry{"sky_snow_horizon", kSkySnowHorizon},
+    PaletteEntry{"cloud", kCloud},
+    PaletteEntry{"sea", kSea},
+    PaletteEntry{"sky_air_top", kSkyAirTop},
+    PaletteEntry{"sky_air_horizon", kSkyAirHorizon},
+    PaletteEntry{"muzzle_flash", kMuzzleFlash},
+    PaletteEntry{"tracer", kTracer},
+    PaletteEntry{"fire", kFire},
+    PaletteEntry{"ice_effect", kIceEffect},
+    PaletteEntry{"lightning", kLightning},
+    PaletteEntry{"gold", kGold},
+};
+}  // namespace
+
+std::span<const PaletteEntry> Palette() {
+    return kEntries;
+}
+
+std::optional<Colour> FindColour(std::string_view name) {
+    for (const PaletteEntry& e : kEntries)
+        if (e.name == name) return e.colour;
+    return std::nullopt;
+}
+
+}  // namespace modelkit
