@@ -1,0 +1,146 @@
+// The shipped models keep what code and other tools rely on: the soldier's node names,
+// bones and clips, its size and facing, and clips that move it the way their names say.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include "tools/modelkit/glb_reader.h"
+#include "tools/modelkit/pose.h"
+#include "tools/modelkit/recipe.h"
+#include "tools/modelkit/tinygltf.h"
+
+namespace modelkit {
+namespace {
+
+const std::filesystem::path kAssets = RAILSHOT_SOURCE_ASSETS;
+
+tinygltf::Model Shipped(const std::string& name) {
+    std::ifstream in(kAssets / "Entities" / "Models" / (name + ".glb"), std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    tinygltf::Model g;
+    EXPECT_EQ(ReadGlb(bytes, g), "") << name;
+    return g;
+}
+
+Model Recipe(const std::string& name) {
+    std::ifstream in(kAssets.parent_path() / "assets-src" / "models" / (name + ".json"));
+    const RecipeResult r = BuildRecipe(nlohmann::json::parse(in, nullptr, true, true));
+    EXPECT_TRUE(r.errors.empty()) << name << ": " << r.errors.front();
+    return r.model;
+}
+
+glm::vec3 At(const Model& m, const std::vector<glm::mat4>& pose, const char* node) {
+    const int i = m.FindNode(node);
+    EXPECT_GE(i, 0) << node;
+    return i < 0 ? glm::vec3(0.0f) : glm::vec3(pose[i][3]);
+}
+
+TEST(ShippedModels, TheSoldierHasTheNamedBonesEmptiesAndClips) {
+    const tinygltf::Model g = Shipped("ch_humanoid");
+    std::map<std::string, int> byName;
+    for (size_t i = 0; i < g.nodes.size(); ++i)
+        byName[g.nodes[i].name] = static_cast<int>(i);
+    const std::vector<std::string> bones = {
+        "root",        "hips",        "spine",       "chest",       "neck",
+        "head",        "shoulder_L",  "shoulder_R",  "upper_arm_L", "upper_arm_R",
+        "lower_arm_L", "lower_arm_R", "hand_L",      "hand_R",      "upper_leg_L",
+        "upper_leg_R", "lower_leg_L", "lower_leg_R", "foot_L",      "foot_R"};
+    ASSERT_EQ(g.skins.size(), 1u);
+    std::set<int> joints(g.skins[0].joints.begin(), g.skins[0].joints.end());
+    EXPECT_EQ(joints.size(), bones.size());
+    for (const std::string& b : bones) {
+        ASSERT_TRUE(byName.count(b)) << b;
+        EXPECT_TRUE(joints.count(byName[b])) << b;
+    }
+    EXPECT_EQ(g.nodes[g.skins[0].skeleton].name, "root");
+    for (const char* empty : {"head_point", "weapon_point"}) {
+        ASSERT_TRUE(byName.count(empty)) << empty;
+        EXPECT_FALSE(joints.count(byName[empty])) << empty;
+        EXPECT_EQ(g.nodes[byName[empty]].mesh, -1);
+    }
+    const auto& hand = g.nodes[byName["hand_R"]].children;
+    EXPECT_NE(std::find(hand.begin(), hand.end(), byName["weapon_point"]), hand.end());
+    int skinnedMeshes = 0;
+    for (const tinygltf::Node& n : g.nodes)
+        skinnedMeshes += n.mesh >= 0 && n.skin == 0;
+    EXPECT_EQ(skinnedMeshes, 1);
+    EXPECT_EQ(g.meshes.size(), 1u);
+
+    std::map<std::string, bool> loops;
+    for (const tinygltf::Animation& a : g.animations)
+        loops[a.name] = a.extras.Get("loop").Get<bool>();
+    EXPECT_EQ(loops, (std::map<std::string, bool>{
+                         {"idle", true}, {"walk", true}, {"shoot", false}, {"die", false}}));
+}
+
+TEST(ShippedModels, TheSoldierStandsFacesAndMovesAsItsClipsSay) {
+    const Model m = Recipe("ch_humanoid");
+    const auto rest = PoseAt(m, -1, 0);
+    float top = 0, bottom = 1, front = 0, back = 0;
+    for (const PosedTriangle& t : PosedTriangles(m, rest))
+        for (const glm::vec3& p : t.corner) {
+            top = std::max(top, p.y), bottom = std::min(bottom, p.y);
+            front = std::max(front, p.z), back = std::min(back, p.z);
+        }
+    EXPECT_NEAR(bottom, 0.0f, 0.01f);
+    EXPECT_GT(top, 1.75f);
+    EXPECT_LT(top, 1.9f);
+    EXPECT_GT(At(m, rest, "hand_L").x, 0.15f);  // its left is +X when it faces +Z
+    EXPECT_GT(At(m, rest, "head_point").y, 1.55f);
+    EXPECT_LT(glm::distance(At(m, rest, "weapon_point"), At(m, rest, "hand_R")), 0.12f);
+
+    struct Span {
+        const char* clip;
+        float from, to;
+    };
+    for (const Span& s :
+         {Span{"idle", 0, 2}, Span{"walk", 0, 1}, Span{"shoot", 0, 0.4f}, Span{"die", 0, 1}}) {
+        SCOPED_TRACE(s.clip);
+        const int c = FindClip(m, s.clip);
+        ASSERT_GE(c, 0);
+        float length = 0;
+        for (const Channel& ch : m.clips[c].channels)
+            length = std::max(length, ch.times.back());
+        EXPECT_FLOAT_EQ(length, s.to);
+        if (!m.clips[c].loop) continue;
+        const auto a = PoseAt(m, c, s.from), b = PoseAt(m, c, s.to);
+        for (size_t i = 0; i < a.size(); ++i)
+            EXPECT_LT(glm::distance(glm::vec3(a[i][3]), glm::vec3(b[i][3])), 1e-4f);
+    }
+
+    const int walk = FindClip(m, "walk");
+    const auto stepLeft = PoseAt(m, walk, 0.0f), stepRight = PoseAt(m, walk, 0.5f);
+    EXPECT_GT(At(m, stepLeft, "foot_L").z - At(m, stepLeft, "foot_R").z, 0.3f);
+    EXPECT_GT(At(m, stepRight, "foot_R").z - At(m, stepRight, "foot_L").z, 0.3f);
+    for (float t = 0; t <= 1.0f; t += 0.05f)
+        for (const char* foot : {"foot_L", "foot_R"}) {
+            const float y = At(m, PoseAt(m, walk, t), foot).y;
+            EXPECT_GT(y, 0.0f) << foot << " at " << t;
+            EXPECT_LT(y, 0.3f) << foot << " at " << t;
+        }
+
+    const auto aim = PoseAt(m, FindClip(m, "shoot"), 0.2f);
+    EXPECT_GT(At(m, aim, "hand_R").z, 0.35f);
+    EXPECT_GT(At(m, aim, "hand_R").y, 1.1f);
+
+    const auto dead = PoseAt(m, FindClip(m, "die"), 1.0f);
+    EXPECT_LT(At(m, dead, "head_point").y, 0.45f);
+    EXPECT_LT(At(m, dead, "head_point").z, -1.2f);  // fell on its back
+}
+
+TEST(ShippedModels, TheCrateIsARigidMetreCubeOnTheGround) {
+    const tinygltf::Model g = Shipped("prop_crate");
+    EXPECT_TRUE(g.skins.empty());
+    ASSERT_EQ(g.meshes.size(), 1u);
+    const tinygltf::Accessor& pos =
+        g.accessors[g.meshes[0].primitives[0].attributes.at("POSITION")];
+    EXPECT_NEAR(pos.minValues[1], 0.0, 1e-3);
+    for (int a = 0; a < 3; ++a)
+        EXPECT_NEAR(pos.maxValues[a] - pos.minValues[a], 1.0, 0.05) << a;
+}
+
+}  // namespace
+}  // namespace modelkit
