@@ -1,5 +1,7 @@
-// 100 walking characters of 20 bones, skinned (one SkinnedMeshRenderer each, bones
-// blended on the GPU) against the same figures made of a rigid box per bone.
+// 100 walking humanoids (the shipped model, 20 bones, its "walk" clip), skinned (one
+// SkinnedMeshRenderer each, bones blended on the GPU) against the same figures cut
+// into a rigid piece per bone (each triangle goes to its first vertex's heaviest
+// bone), animated alike.
 // BM_CharactersEngine: the engine's CPU work of a frame without GL: animation, then
 // collecting the draw items (palette building for the skinned ones).
 // BM_CharactersFrame: whole frames offscreen; wall time includes the GPU (a software
@@ -11,12 +13,16 @@
 
 #include <chrono>
 
+#include "engine/anim/animator.h"
+#include "engine/anim/animator_controller.h"
 #include "engine/anim/animator_system.h"
+#include "engine/core/resources.h"
+#include "engine/model/model.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/render_system.h"
+#include "engine/render/skinned_mesh_renderer.h"
 #include "engine/testing/harness.h"
-#include "tests/common/humanoid_fixture.h"
 
 namespace {
 
@@ -27,37 +33,99 @@ double Ms(Clock::time_point from, Clock::time_point to) {
 
 constexpr int kFigures = 100;
 
-// A 10 x 10 crowd in front of a camera, each figure a little further in its walk.
-void BuildCrowd(bool skinned) {
+// The skinned mesh cut into one rigid mesh per bone, in that bone's space.
+std::vector<std::shared_ptr<engine::Mesh>> RigidPieces(const engine::SkinnedMeshRenderer& skin) {
     using namespace engine;
+    const Mesh& m = *skin.sharedMesh;
+    const size_t bones = skin.bones.size();
+    std::vector<std::vector<uint32_t>> tris(bones);
+    for (size_t i = 0; i + 2 < m.indices().size(); i += 3) {
+        const BoneWeight& w = m.boneWeights()[m.indices()[i]];
+        int best = 0;
+        for (int k = 1; k < 4; ++k)
+            if (w.weights[k] > w.weights[best]) best = k;
+        const size_t b = std::min<size_t>(w.bones[best], bones - 1);
+        tris[b].insert(tris[b].end(), {m.indices()[i], m.indices()[i + 1], m.indices()[i + 2]});
+    }
+    std::vector<std::shared_ptr<Mesh>> out(bones);
+    for (size_t b = 0; b < bones; ++b) {
+        if (tris[b].empty()) continue;
+        const Matrix4& bind = m.bindposes()[b];
+        std::vector<Vector3> v, n;
+        std::vector<Vector2> uv;
+        std::vector<Color32> c;
+        std::vector<uint32_t> idx;
+        for (uint32_t i : tris[b]) {
+            idx.push_back(static_cast<uint32_t>(v.size()));
+            v.push_back(Vector3(bind * Vector4(m.vertices()[i], 1.0f)));
+            n.push_back(Normalized(glm::mat3(bind) * m.normals()[i]));
+            uv.push_back(m.uv()[i]);
+            c.push_back(m.colors()[i]);
+        }
+        out[b] = std::make_shared<Mesh>("piece");
+        out[b]->SetRaw(std::move(v), std::move(n), std::move(uv), std::move(c), std::move(idx));
+    }
+    return out;
+}
+
+// A 10 x 10 crowd in front of a camera, each figure a little further in its walk.
+// False when the model is missing.
+bool BuildCrowd(bool skinned) {
+    using namespace engine;
+    auto model = Resources::Load<Model>("Entities/Models/ch_humanoid");
+    if (!model) return false;
     auto* cam = GameObject::Create("Main Camera")->AddComponent<Camera>();
     cam->mainCamera = true;
     cam->transform()->SetPosition({0, 6, -9});
     cam->transform()->SetEulerAngles({25, 0, 0});
     GameObject::Create("Sun")->AddComponent<Light>()->transform()->SetEulerAngles({50, 30, 0});
-    auto material = Material::Create("figure", Color::White());
-    auto mesh = skinned ? fixture::HumanoidMesh() : nullptr;
-    std::vector<std::shared_ptr<Material>> rigid;
-    auto controller = fixture::WalkController();
+    const Json walk = {{"clips", {"Entities/Models/ch_humanoid#walk"}},
+                       {"states", {{{"name", "Walk"}, {"clip", "walk"}}}}};
+    auto controller = AnimatorController::FromJson(walk, "bench_walk.json", "walk");
+    std::vector<std::shared_ptr<Mesh>> pieces;
     for (int i = 0; i < kFigures; ++i) {
-        GameObject* g = fixture::BuildHumanoid("figure", mesh, material, &rigid);
+        GameObject* g = model->Instantiate();
         g->transform()->SetPosition({-6.75f + (i % 10) * 1.5f, 0, (i / 10) * 1.5f});
+        auto* skin = g->GetComponentInChildren<SkinnedMeshRenderer>();
+        if (!skinned) {
+            if (pieces.empty()) pieces = RigidPieces(*skin);
+            for (size_t b = 0; b < pieces.size(); ++b) {
+                if (!pieces[b]) continue;
+                GameObject* bone = skin->bones[b]->gameObject();
+                bone->AddComponent<MeshFilter>()->mesh = pieces[b];
+                bone->AddComponent<MeshRenderer>()->materials = skin->materials;
+            }
+            skin->SetEnabled(false);
+        }
         auto* a = g->AddComponent<Animator>();
         a->SetController(controller);
         a->Play("Walk", (i % 10) / 10.0f);
     }
+    return true;
 }
 
-void Counters(benchmark::State& state, int bones) {
+engine::testing::HarnessOptions WithAssets() {
+    engine::testing::HarnessOptions o;
+    o.assetsRoot = RAILSHOT_SOURCE_ASSETS;
+    return o;
+}
+
+void Counters(benchmark::State& state) {
     state.counters["figures"] = kFigures;
-    state.counters["bones"] = bones;
+    if (auto* s = engine::FindObjectOfType<engine::SkinnedMeshRenderer>()) {
+        state.counters["bones"] = static_cast<double>(s->bones.size());
+        state.counters["vertices"] = static_cast<double>(s->sharedMesh->vertices().size());
+    }
 }
 
 void BM_CharactersEngine(benchmark::State& state) {
     const bool skinned = state.range(0) != 0;
-    engine::testing::Harness h;
+    engine::testing::Harness h(WithAssets());
     h.NewScene();
-    BuildCrowd(skinned);
+    if (!BuildCrowd(skinned)) {
+        state.SkipWithError("no humanoid model");
+        return;
+    }
     h.StepFrames(2);
     auto* anim = engine::AnimatorSystem::Current();
     auto* rs = engine::RenderSystem::Current();
@@ -80,15 +148,18 @@ void BM_CharactersEngine(benchmark::State& state) {
     state.counters["anim_ms"] = animMs / n;
     state.counters["collect_ms"] = collectMs / n;
     state.counters["items"] = static_cast<double>(items.size());
-    Counters(state, static_cast<int>(fixture::HumanoidBones().size()));
+    Counters(state);
 }
 BENCHMARK(BM_CharactersEngine)->ArgName("skinned")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_CharactersFrame(benchmark::State& state) {
     const bool skinned = state.range(0) != 0;
-    engine::testing::Harness h;
+    engine::testing::Harness h(WithAssets());
     h.NewScene();
-    BuildCrowd(skinned);
+    if (!BuildCrowd(skinned)) {
+        state.SkipWithError("no humanoid model");
+        return;
+    }
     auto* rs = engine::RenderSystem::Current();
     for (int i = 0; i < 5; ++i) {  // warm up: GPU copies, programs
         h.engine().RequestRender();
@@ -113,7 +184,7 @@ void BM_CharactersFrame(benchmark::State& state) {
     state.counters["anim_ms"] = (step - render) / n;
     state.counters["draw_calls"] = s.drawCalls;
     state.counters["triangles"] = s.triangles;
-    Counters(state, static_cast<int>(fixture::HumanoidBones().size()));
+    Counters(state);
 }
 BENCHMARK(BM_CharactersFrame)->ArgName("skinned")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 

@@ -1,12 +1,16 @@
-// A humanoid walks on the GPU skinning path, then falls as a ragdoll: the same bones
-// driven first by its walk clip, then by physics. Screenshots are checked for the
-// figure's pixels and kept in the test's data folder (RAILSHOT_SHOTS: copied there).
+// The shipped humanoid (a .glb from the model kit) walks on the GPU skinning path,
+// then falls as a ragdoll: the same bones driven first by its walk clip, then by
+// physics. The ragdoll comes from a prefab wrapping the model. Screenshots are checked
+// for the figure's pixels and kept in the test's data folder (RAILSHOT_SHOTS: copied
+// there too).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 
 #include "engine/anim/animator.h"
+#include "engine/anim/animator_controller.h"
+#include "engine/core/prefab.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/ragdoll.h"
@@ -15,7 +19,6 @@
 #include "engine/render/render_system.h"
 #include "engine/render/skinned_mesh_renderer.h"
 #include "engine/testing/harness.h"
-#include "tests/common/humanoid_fixture.h"
 #include "tests/engine/render/render_test_util.h"
 
 using namespace engine;
@@ -33,13 +36,13 @@ engine::testing::HarnessOptions Options() {
     return o;
 }
 
-// Shirt pixels: clearly blue, lit or in shade.
+// The model's olive shirt, lit or in shade.
 bool Shirt(Color32 c) {
-    return c.b > 90 && c.b > c.r + 50 && c.b > c.g + 20;
+    return c.g > 40 && c.g > c.r * 1.08f && c.g > c.b * 1.4f;
 }
-// Skin pixels: warm, red over blue.
+// Its warm colours: khaki trousers, skin.
 bool SkinTone(Color32 c) {
-    return c.r > 110 && c.r > c.b + 50 && c.g > c.b + 15;
+    return c.r > 60 && c.r > c.b * 1.3f && c.g > c.b * 1.15f;
 }
 
 struct Census {
@@ -79,21 +82,51 @@ void Keep(const Bitmap& img, const std::filesystem::path& dir, const char* name)
     }
 }
 
-// Bodies and colliders on the main bones (the boxes the figure is made of, a little
-// smaller), a Ragdoll over them joining each to the part above.
-Ragdoll* AddRagdoll(GameObject* figure) {
-    const auto& bones = fixture::HumanoidBones();
-    for (int i = 0; i < static_cast<int>(bones.size()); ++i) {
-        const std::string name = bones[i].name;
-        if (name == "root" || name == "neck" || name.rfind("shoulder", 0) == 0) continue;
-        Transform* t = figure->transform()->Find(fixture::HumanoidPath(i));
-        auto* box = t->gameObject()->AddComponent<BoxCollider>();
-        box->SetSize(bones[i].boxSize * 0.9f);
-        box->SetCenter(bones[i].boxCenter);
-        t->gameObject()->AddComponent<Rigidbody>()->SetMass(
-            name == "hips" || name == "chest" ? 8.0f : 3.0f);
+// A character prefab: the model, a Ragdoll on its root, and a body with a box about
+// the flesh of each main bone (hands, neck and shoulders ride on their parents).
+std::shared_ptr<Prefab> RagdollPrefab() {
+    struct Part {
+        const char* node;
+        Vector3 size, center;
+        float mass;
+    };
+    const Part parts[] = {
+        {"root/hips", {0.32f, 0.18f, 0.2f}, {0, -0.03f, 0}, 8},
+        {"root/hips/spine", {0.3f, 0.16f, 0.2f}, {0, 0.03f, 0}, 6},
+        {"root/hips/spine/chest", {0.4f, 0.25f, 0.24f}, {0, 0.07f, 0}, 8},
+        {"root/hips/spine/chest/neck/head", {0.22f, 0.24f, 0.24f}, {0, 0.1f, 0.01f}, 3},
+    };
+    Json nodes = Json::object();
+    auto add = [&](const std::string& node, Vector3 size, Vector3 center, float mass) {
+        nodes[node] = {{"components",
+                        {{{"type", "Rigidbody"}, {"mass", mass}, {"angularDrag", 0.5}},
+                         {{"type", "BoxCollider"},
+                          {"size", {size.x, size.y, size.z}},
+                          {"center", {center.x, center.y, center.z}}}}}};
+    };
+    for (const Part& p : parts)
+        add(p.node, p.size, p.center, p.mass);
+    for (const char* side : {"L", "R"}) {
+        const std::string arm =
+            std::string("root/hips/spine/chest/shoulder_") + side + "/upper_arm_" + side;
+        const std::string leg = std::string("root/hips/upper_leg_") + side;
+        add(arm, {0.1f, 0.24f, 0.1f}, {0, -0.13f, 0}, 2);
+        add(arm + "/lower_arm_" + side, {0.09f, 0.2f, 0.09f}, {0, -0.1f, 0}, 1.5f);
+        add(leg, {0.14f, 0.36f, 0.14f}, {0, -0.2f, 0}, 5);
+        add(leg + "/lower_leg_" + side, {0.12f, 0.32f, 0.12f}, {0, -0.18f, 0}, 3);
+        add(leg + "/lower_leg_" + side + "/foot_" + side, {0.12f, 0.1f, 0.25f}, {0, -0.03f, 0.045f},
+            1);
     }
-    return figure->AddComponent<Ragdoll>();
+    const Json j = {{"model", "Entities/Models/ch_humanoid"},
+                    {"components", {{{"type", "Ragdoll"}, {"swingLimit", 45}}}},
+                    {"nodes", nodes}};
+    return Prefab::FromJson(j, "humanoid_ragdoll.json", "HumanoidRagdoll");
+}
+
+std::shared_ptr<AnimatorController> WalkController() {
+    const Json j = {{"clips", {"Entities/Models/ch_humanoid#walk"}},
+                    {"states", {{{"name", "Walk"}, {"clip", "walk"}}}}};
+    return AnimatorController::FromJson(j, "humanoid_walk.json", "HumanoidWalk");
 }
 
 TEST(Humanoid, WalksOnTheGpuSkinningPathThenFallsAsOneRagdoll) {
@@ -112,18 +145,21 @@ TEST(Humanoid, WalksOnTheGpuSkinningPathThenFallsAsOneRagdoll) {
     ground->transform()->SetPosition({0, -0.5f, 0});
     ground->AddComponent<BoxCollider>()->SetSize({40, 1, 40});
     rendertest::AddShape("floor", PrimitiveType::Plane, {0, 0, 0},
-                         Material::Create("floor", Color(0.45f, 0.5f, 0.4f)));
+                         Material::Create("floor", Color(0.5f, 0.5f, 0.58f)));
 
-    GameObject* figure = fixture::BuildHumanoid("ch_humanoid", fixture::HumanoidMesh(),
-                                                Material::Create("figure", Color::White()));
-    auto* skin = figure->GetComponent<SkinnedMeshRenderer>();
+    auto prefab = RagdollPrefab();
+    ASSERT_TRUE(prefab);
+    EXPECT_EQ(prefab->errors(), 0);
+    GameObject* figure = Instantiate(*prefab);
+    auto* skin = figure->GetComponentInChildren<SkinnedMeshRenderer>();
     ASSERT_NE(skin, nullptr);
     ASSERT_GE(skin->bones.size(), 20u);
     auto* animator = figure->AddComponent<Animator>();
-    animator->SetController(fixture::WalkController());
+    animator->SetController(WalkController());
     ASSERT_TRUE(animator->Play("Walk"));
-    Ragdoll* ragdoll = AddRagdoll(figure);
-    ASSERT_GE(ragdoll->parts().size(), 12u);
+    auto* ragdoll = figure->GetComponent<Ragdoll>();
+    ASSERT_NE(ragdoll, nullptr);
+    ASSERT_EQ(ragdoll->parts().size(), 14u);
     const std::filesystem::path dir = h.dataDir();
 
     // The figure's screen box while it stands: its bones' extent, projected.
@@ -143,16 +179,14 @@ TEST(Humanoid, WalksOnTheGpuSkinningPathThenFallsAsOneRagdoll) {
     // Walking: two moments of the clip, half a cycle apart.
     h.StepSeconds(0.26f);
     ASSERT_TRUE(animator->IsName("Walk"));
-    const Vector3 footA =
-        figure->transform()->Find("root/hips/upper_leg_L/lower_leg_L/foot_L")->position();
+    const Vector3 footA = figure->transform()->FindDeep("foot_L")->position();
     Bitmap a = RenderSystem::Current()->RenderNow();
     Keep(a, dir, "humanoid_walk_a.png");
     h.StepSeconds(0.5f);
-    const Vector3 footB =
-        figure->transform()->Find("root/hips/upper_leg_L/lower_leg_L/foot_L")->position();
+    const Vector3 footB = figure->transform()->FindDeep("foot_L")->position();
     Bitmap b = RenderSystem::Current()->RenderNow();
     Keep(b, dir, "humanoid_walk_b.png");
-    EXPECT_GT(Distance(footA, footB), 0.2f);  // the clip moved the bones
+    EXPECT_GT(Distance(footA, footB), 0.12f);  // the clip moved the bones
 
     Vector2 lo, hi;
     screenBox(lo, hi);
