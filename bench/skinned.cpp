@@ -184,6 +184,7 @@ void BM_CharactersFrame(benchmark::State& state) {
     state.counters["anim_ms"] = (step - render) / n;
     state.counters["draw_calls"] = s.drawCalls;
     state.counters["triangles"] = s.triangles;
+    state.counters["palettes"] = s.skinnedPalettes;
     Counters(state);
 }
 BENCHMARK(BM_CharactersFrame)->ArgName("skinned")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);

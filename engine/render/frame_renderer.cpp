@@ -163,6 +163,7 @@ void FrameRenderer::CollectShared(const FrameInput& in) {
 
 void FrameRenderer::UploadPalettes() {
     paletteRows_.clear();
+    palettes_ = 0;
     const std::vector<Vector4>* last = nullptr;
     int lastBase = 0;
     for (auto it = shared_.begin(); it != shared_.end();) {
@@ -182,6 +183,7 @@ void FrameRenderer::UploadPalettes() {
                 continue;
             }
             last = d.palette;
+            ++palettes_;
             lastBase = static_cast<int>(paletteRows_.size());
             paletteRows_.insert(paletteRows_.end(), d.palette->begin(), d.palette->end());
         }
@@ -219,6 +221,7 @@ void FrameRenderer::Draw(const FrameInput& in, int64_t frame, FrameStats& stats)
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
     const auto collectStart = Clock::now();
     CollectShared(in);
+    stats.skinnedPalettes = palettes_;
     stats.prepareMilliseconds += MillisecondsSince(collectStart);
     RenderShadowMap(in, stats);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));

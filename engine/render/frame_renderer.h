@@ -87,6 +87,7 @@ class FrameRenderer {
     GlProgram* meshProgram_ = &mesh_;  // the one BindMaterial sets
     GLuint paletteBuffer_ = 0, paletteTex_ = 0;
     std::vector<Vector4> paletteRows_;
+    int palettes_ = 0;
     size_t paletteLimit_ = 0;  // rows the buffer texture may hold
     bool paletteFullLogged_ = false;
     GLuint lineVao_ = 0, lineVbo_ = 0;

@@ -181,6 +181,7 @@ TEST(Humanoid, WalksOnTheGpuSkinningPathThenFallsAsOneRagdoll) {
     ASSERT_TRUE(animator->IsName("Walk"));
     const Vector3 footA = figure->transform()->FindDeep("foot_L")->position();
     Bitmap a = RenderSystem::Current()->RenderNow();
+    EXPECT_EQ(RenderSystem::Current()->lastFrameStats().skinnedPalettes, 1);
     Keep(a, dir, "humanoid_walk_a.png");
     h.StepSeconds(0.5f);
     const Vector3 footB = figure->transform()->FindDeep("foot_L")->position();

@@ -135,6 +135,24 @@ TEST(SkinnedMesh, BendsWithItsBonesInPictureBoundsAndOutline) {
     EXPECT_EQ(h.log().Count(LogLevel::Warning), 0);
 }
 
+TEST(SkinnedMesh, RenderersSharingAMeshDrawTogetherInTheirOwnPoses) {
+    engine::testing::Harness h(Small());
+    h.NewScene();
+    Camera* cam = AddCamera(Color::Black());
+    auto mat = Unlit(Color(1, 0, 0));
+    Rig a = AddRig({-1, -1, 4}, mat, "a");
+    Rig b = AddRig({1, -1, 4}, mat, "b");
+    b.renderer->sharedMesh = a.renderer->sharedMesh;
+    b.upper->SetLocalEulerAngles({0, 0, 90});
+    const Bitmap img = Render();
+    const FrameStats& s = RenderSystem::Current()->lastFrameStats();
+    EXPECT_EQ(s.drawCalls, 1);  // one instanced call, two palettes
+    EXPECT_EQ(s.skinnedPalettes, 2);
+    EXPECT_TRUE(Near(At(img, cam, {-1, 0.8f, 4}), Color(1, 0, 0)));  // a stands straight
+    EXPECT_TRUE(Near(At(img, cam, {1, 0.8f, 4}), Color::Black()));   // b is bent
+    EXPECT_TRUE(Near(At(img, cam, b.upper->TransformPoint({0, 0.8f, 0})), Color(1, 0, 0)));
+}
+
 TEST(SkinnedMesh, CastsTheShadowOfItsBentPose) {
     engine::testing::Harness h(Small());
     h.NewScene();
