@@ -89,6 +89,18 @@ TEST(RejectedModels, EachWayOfBreakingTheFigureIsNamed) {
          },
          "index 1 is 4, out of range for 4 vertices"},
         {"recursive_nodes", [](Json& j) { j["nodes"][1]["children"] = {0}; }, "cycle"},
+        {"nodes_too_deep",
+         [](Json& j) {
+             // A chain of 300 nodes under head_point.
+             int parent = 1;
+             for (int i = 0; i < 300; ++i) {
+                 const int index = static_cast<int>(j["nodes"].size());
+                 j["nodes"].push_back({{"name", "link"}});
+                 j["nodes"][parent]["children"] = {index};
+                 parent = index;
+             }
+         },
+         "levels deep (at most 256)"},
         {"self_child", [](Json& j) { j["nodes"][1]["children"] = {1}; }, "its own child"},
         {"two_parents", [](Json& j) { j["nodes"][1]["children"] = {3}; }, "two parents"},
         {"scene_lists_a_child",
