@@ -271,11 +271,23 @@ bool CheckSchema(const std::string& text, std::string& error) {
         error = "is not valid JSON";
         return false;
     }
-    if (!Check(j, kRoot, "", error)) return false;
-    if (!j.contains("asset")) {
+    if (!j.is_object()) {
+        error = "is not a glTF document (expected an object)";
+        return false;
+    }
+    if (!j.contains("asset") || !j["asset"].is_object()) {
         error = "has no \"asset\"";
         return false;
     }
+    const Json& asset = j["asset"];
+    const std::string version = asset.contains("version") && asset["version"].is_string()
+                                    ? asset["version"].get<std::string>()
+                                    : std::string();
+    if (version.rfind("2.", 0) != 0) {
+        error = Format("is glTF version \"{}\", not 2.x", version);
+        return false;
+    }
+    if (!Check(j, kRoot, "", error)) return false;
     for (const char* list : {"buffers", "images"})
         for (const auto& item : j.value(list, Json::array()))
             if (!SafeUri(item.value("uri", std::string()), error)) return false;

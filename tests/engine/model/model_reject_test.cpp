@@ -187,7 +187,9 @@ TEST(RejectedModels, EachWayOfBreakingTheFigureIsNamed) {
         {"unsupported_required_extension",
          [](Json& j) { j["extensionsRequired"] = {"KHR_draco_mesh_compression"}; },
          "requires extension KHR_draco_mesh_compression"},
-        {"no_asset", [](Json& j) { j.erase("asset"); }, ""},
+        {"no_asset", [](Json& j) { j.erase("asset"); }, "has no \"asset\""},
+        {"version_1", [](Json& j) { j["asset"]["version"] = "1.0"; }, "version \"1.0\", not 2.x"},
+        {"version_not_text", [](Json& j) { j["asset"]["version"] = 2; }, "not 2.x"},
     };
     modeltest::TempAssets assets;
     engine::testing::Harness h;
