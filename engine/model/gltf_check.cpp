@@ -14,6 +14,9 @@ namespace engine::gltf {
 
 namespace {
 
+constexpr size_t kMaxNodes = 1 << 16;
+constexpr int kMaxDepth = 256;
+
 class Checker {
   public:
     explicit Checker(const tinygltf::Model& doc) : d(doc) {}
@@ -223,12 +226,27 @@ class Checker {
                 parent[c] = static_cast<int>(i);
             }
         }
-        // With one parent each, a cycle is a chain of parents that never ends.
+        if (d.nodes.size() > kMaxNodes)
+            return Fail(Format("{} nodes (at most {})", d.nodes.size(), kMaxNodes));
+        // With one parent each, a cycle is a chain of parents that never ends. Depths are
+        // found once per node: 0 unknown, -1 on the chain being walked.
+        std::vector<int> depth(d.nodes.size(), 0);
+        std::vector<int> chain;
         for (size_t i = 0; i < d.nodes.size(); ++i) {
-            size_t steps = 0;
-            for (int p = parent[i]; p >= 0; p = parent[p])
-                if (++steps > d.nodes.size())
-                    return Fail(Format("node {} is part of a cycle of nodes", i));
+            chain.clear();
+            int at = static_cast<int>(i);
+            while (at >= 0 && depth[at] == 0) {
+                depth[at] = -1;
+                chain.push_back(at);
+                at = parent[at];
+            }
+            if (at >= 0 && depth[at] < 0)
+                return Fail(Format("node {} is part of a cycle of nodes", at));
+            int base = at >= 0 ? depth[at] : 0;
+            for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+                depth[*it] = ++base;
+            if (base > kMaxDepth)
+                return Fail(Format("node {} lies {} levels deep (at most {})", i, base, kMaxDepth));
         }
         parents_ = std::move(parent);
         return true;

@@ -1,6 +1,7 @@
 #include "engine/model/gltf_schema.h"
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -237,6 +238,26 @@ uint32_t U32(const std::vector<unsigned char>& b, size_t at) {
     return v;
 }
 
+// A URI the model may name: embedded data, or a relative path inside its folder.
+bool SafeUri(const std::string& uri, std::string& error) {
+    if (uri.empty() || uri.rfind("data:", 0) == 0) return true;
+    if (uri.find("://") != std::string::npos || uri.find(':') != std::string::npos) {
+        error = Format("\"{}\": only files beside the model may be named, not URLs", uri);
+        return false;
+    }
+    const std::filesystem::path p(uri);
+    if (p.is_absolute() || uri[0] == '/' || uri[0] == '\\') {
+        error = Format("\"{}\": absolute paths are not allowed", uri);
+        return false;
+    }
+    for (const auto& part : p)
+        if (part == "..") {
+            error = Format("\"{}\": \"..\" is not allowed", uri);
+            return false;
+        }
+    return true;
+}
+
 }  // namespace
 
 bool SupportedRequirement(const std::string& name) {
@@ -250,11 +271,26 @@ bool CheckSchema(const std::string& text, std::string& error) {
         error = "is not valid JSON";
         return false;
     }
-    if (!Check(j, kRoot, "", error)) return false;
-    if (!j.contains("asset")) {
+    if (!j.is_object()) {
+        error = "is not a glTF document (expected an object)";
+        return false;
+    }
+    if (!j.contains("asset") || !j["asset"].is_object()) {
         error = "has no \"asset\"";
         return false;
     }
+    const Json& asset = j["asset"];
+    const std::string version = asset.contains("version") && asset["version"].is_string()
+                                    ? asset["version"].get<std::string>()
+                                    : std::string();
+    if (version.rfind("2.", 0) != 0) {
+        error = Format("is glTF version \"{}\", not 2.x", version);
+        return false;
+    }
+    if (!Check(j, kRoot, "", error)) return false;
+    for (const char* list : {"buffers", "images"})
+        for (const auto& item : j.value(list, Json::array()))
+            if (!SafeUri(item.value("uri", std::string()), error)) return false;
     for (const auto& e : j.value("extensionsRequired", Json::array()))
         if (!SupportedRequirement(e.get<std::string>())) {
             error = Format("requires extension {}, which is not supported", e.get<std::string>());

@@ -9,7 +9,8 @@
 namespace engine::gltf {
 
 // `json`: the text of a .gltf file or the JSON chunk of a .glb. False with `error`
-// naming the JSON path ("meshes/0/primitives") and what was expected.
+// naming the JSON path ("meshes/0/primitives") and what was expected. Buffers and images
+// may only name files beside the model or below it (no "..", absolute paths or URLs).
 bool CheckSchema(const std::string& json, std::string& error);
 // Extensions a file may require: the rest change what the data means, so such a file
 // is refused rather than shown wrong.

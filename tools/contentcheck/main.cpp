@@ -1,4 +1,5 @@
-// Checks every prefab and scene of the game's assets; exit status 1 when any is broken.
+// Checks every prefab, scene, controller and model of the game's assets; exit status 1 when any is
+// broken.
 #include <iostream>
 
 #include "engine/core/content_check.h"
@@ -12,7 +13,7 @@ int main(int argc, char** argv) {
     const auto report = engine::CheckContent(root);
     for (const auto& e : report.errors)
         std::cout << e << "\n";
-    std::cout << report.files << " prefabs and scenes checked under " << root.string() << ", "
+    std::cout << report.files << " content files checked under " << root.string() << ", "
               << report.errors.size() << " problems\n";
     return report.errors.empty() ? 0 : 1;
 }

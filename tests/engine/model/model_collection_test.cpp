@@ -219,4 +219,21 @@ TEST_F(Collection, MalformedFilesAreRejectedNamingTheFile) {
     }
 }
 
+// The same collection's glTF 1.0 files: refused as another version, naming the file.
+TEST_F(Collection, FilesOfTheOlderVersionAreRefused) {
+    const fs::path older = kCollection.parent_path() / "glTF";
+    if (!fs::is_directory(older)) GTEST_SKIP() << older << " is missing";
+    engine::testing::Harness h;
+    int seen = 0;
+    for (const auto& e : fs::recursive_directory_iterator(older)) {
+        if (e.path().extension() != ".gltf" && e.path().extension() != ".glb") continue;
+        SCOPED_TRACE(e.path().string());
+        std::string error;
+        EXPECT_FALSE(Model::LoadFile(e.path(), "old", &error));
+        EXPECT_NE(error.find(e.path().string()), std::string::npos) << error;
+        ++seen;
+    }
+    EXPECT_GE(seen, 5);
+}
+
 }  // namespace
