@@ -37,13 +37,25 @@ class Reader {
         errors.push_back(where + ": " + what);
     }
 
+    // Numbers beyond a kilometre or so are typing mistakes; they would also overflow floats.
+    static bool Sane(const json& v) { return v.is_number() && std::abs(v.get<double>()) < 1e5; }
+
     float Number(const json& obj, const std::string& where, const char* key, float fallback) {
         if (!obj.contains(key)) return fallback;
-        if (!obj[key].is_number()) {
-            Error(where + "." + key, "not a number: " + obj[key].dump());
+        if (!Sane(obj[key])) {
+            Error(where + "." + key, "not a number of sensible size: " + obj[key].dump());
             return fallback;
         }
         return obj[key].get<float>();
+    }
+
+    bool Flag(const json& obj, const std::string& where, const char* key) {
+        if (!obj.contains(key)) return false;
+        if (!obj[key].is_boolean()) {
+            Error(where + "." + key, "not true or false: " + obj[key].dump());
+            return false;
+        }
+        return obj[key].get<bool>();
     }
 
     int Count(const json& obj, const std::string& where, const char* key, int fallback) {
@@ -56,8 +68,8 @@ class Reader {
     }
 
     std::optional<glm::vec3> Vec3(const json& value, const std::string& where) {
-        if (!value.is_array() || value.size() != 3 || !value[0].is_number() ||
-            !value[1].is_number() || !value[2].is_number()) {
+        if (!value.is_array() || value.size() != 3 || !Sane(value[0]) || !Sane(value[1]) ||
+            !Sane(value[2])) {
             Error(where, "not three numbers: " + value.dump());
             return std::nullopt;
         }
@@ -76,7 +88,7 @@ class Reader {
             return out;
         }
         for (const json& p : obj[key]) {
-            if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number()) {
+            if (!p.is_array() || p.size() != 2 || !Sane(p[0]) || !Sane(p[1])) {
                 Error(where + "." + key, "not a point: " + p.dump());
                 continue;
             }
@@ -135,7 +147,7 @@ std::vector<json> Expanded(const json& recipe, const char* key, Reader& r) {
             continue;
         }
         out.push_back(item);
-        if (item.value("mirror", false)) out.push_back(Mirrored(item));
+        if (r.Flag(item, key, "mirror")) out.push_back(Mirrored(item));
     }
     return out;
 }
@@ -167,9 +179,9 @@ MeshData Shape(const json& p, const std::string& where, Reader& r, glm::mat4& pl
     if (shape == "sphere")
         return Sphere(radius, r.Count(p, where, "segments", 8), r.Count(p, where, "rings", 6));
     if (shape == "capsule") {
-        const int rings = static_cast<int>(r.Number(p, where, "rings", 2));
+        const float rings = std::clamp(r.Number(p, where, "rings", 2), 1.0f, 64.0f);
         return Capsule(radius, span ? length + 2.0f * radius : height,
-                       r.Count(p, where, "segments", 8), std::clamp(rings, 1, 64));
+                       r.Count(p, where, "segments", 8), static_cast<int>(rings));
     }
     if (shape == "torus")
         return Torus(r.Number(p, where, "major", 0.2f), r.Number(p, where, "minor", 0.05f),
@@ -218,11 +230,11 @@ void BuildClips(const json& recipe, Reader& r, Model& model) {
         }
         Clip clip;
         clip.name = r.Text(c, where, "name", "clip" + std::to_string(ci));
-        clip.loop = c.value("loop", false);
+        clip.loop = r.Flag(c, where, "loop");
         std::vector<float> times;
         if (c.contains("times") && c["times"].is_array())
             for (const json& t : c["times"])
-                if (t.is_number()) times.push_back(t.get<float>());
+                if (Reader::Sane(t)) times.push_back(t.get<float>());
         bool increasing = !times.empty();
         for (size_t k = 1; k < times.size(); ++k)
             increasing = increasing && times[k] > times[k - 1];
@@ -231,7 +243,9 @@ void BuildClips(const json& recipe, Reader& r, Model& model) {
             continue;
         }
         std::vector<bool> rotated(model.nodes.size(), false);
-        const json keys = c.value("keys", json::object());
+        const json keys = c.contains("keys") ? c["keys"] : json::object();
+        if (!keys.is_object()) r.Error(where + ".keys", "not an object of node names");
+        if (!keys.is_object()) continue;
         for (auto it = keys.begin(); it != keys.end(); ++it) {
             const std::string at = where + ".keys." + it.key();
             const int node = model.FindNode(it.key());
@@ -315,7 +329,7 @@ RecipeResult BuildRecipe(const json& recipe) {
                                      glm::vec3(glm::inverse(parentGlobal) * glm::vec4(at, 1.0f)));
         model.nodes[id].rotation = EulerDegrees(r.Vec3(n, where, "rotate", glm::vec3(0.0f)));
         global.push_back(parentGlobal * LocalTransform(model.nodes[id]));
-        empty.push_back(n.value("empty", false));
+        empty.push_back(r.Flag(n, where, "empty"));
     }
     if (model.nodes.empty())
         model.AddNode("root", -1), global.emplace_back(1.0f), empty.push_back(false);

@@ -174,6 +174,14 @@ TEST(Recipe, MistakesNameTheirKeyAndTheRestIsStillBuilt) {
             "keys": {"a": {"rotate": [[0, 0, 0]]}}}]})",
          "clips[0].keys.a.rotate: needs one"},
         {R"({"clips": [{"name": "c", "times": [1, 0]}]})", "clips[0].times: needs increasing"},
+        {R"({"clips": [{"name": "c", "loop": "yes", "times": [0]}]})", "clips[0].loop: not true"},
+        {R"({"clips": [{"name": "c", "times": [0], "keys": [1]}]})",
+         "clips[0].keys: not an object"},
+        {R"({"nodes": [{"name": "a", "empty": 1}]})", "nodes.a.empty: not true or false"},
+        {R"({"parts": [{"shape": "box", "mirror": "x"}]})", "parts.mirror: not true or false"},
+        {R"({"parts": [{"shape": "capsule", "rings": 1e30}]})", "parts[0].rings: not a number of"},
+        {R"({"parts": [{"shape": "box", "at": [0, 1e300, 0]}]})", "parts[0].at: not three"},
+        {R"({"nodes": "root"})", "nodes: not a list"},
     };
     for (const auto& [source, message] : cases) {
         SCOPED_TRACE(source);

@@ -111,6 +111,30 @@ TEST(ShippedModels, TheSoldierStandsFacesAndMovesAsItsClipsSay) {
             EXPECT_LT(glm::distance(glm::vec3(a[i][3]), glm::vec3(b[i][3])), 1e-4f);
     }
 
+    // One skinned mesh, rigid per part, soft across knees and elbows.
+    ASSERT_EQ(m.meshes.size(), 1u);
+    auto shared = [&](const char* a, const char* b) {
+        const int ja = m.JointOf(m.FindNode(a)), jb = m.JointOf(m.FindNode(b));
+        int n = 0;
+        for (const MeshData& p : m.meshes[0].primitives)
+            for (const Vertex& v : p.vertices) {
+                float wa = 0, wb = 0;
+                for (int k = 0; k < kMaxWeights; ++k) {
+                    wa += v.joints[k] == ja ? v.weights[k] : 0;
+                    wb += v.joints[k] == jb ? v.weights[k] : 0;
+                }
+                n += wa > 0.1f && wb > 0.1f;
+            }
+        return n;
+    };
+    for (const char* side : {"_L", "_R"}) {
+        const std::string s = side;
+        EXPECT_GE(shared(("upper_leg" + s).c_str(), ("lower_leg" + s).c_str()), 8) << s;
+        EXPECT_GE(shared(("upper_arm" + s).c_str(), ("lower_arm" + s).c_str()), 8) << s;
+        EXPECT_EQ(shared(("upper_leg" + s).c_str(), "spine"), 0) << s;
+    }
+    EXPECT_EQ(shared("lower_leg_L", "lower_leg_R"), 0);
+
     const int walk = FindClip(m, "walk");
     const auto stepLeft = PoseAt(m, walk, 0.0f), stepRight = PoseAt(m, walk, 0.5f);
     EXPECT_GT(At(m, stepLeft, "foot_L").z - At(m, stepLeft, "foot_R").z, 0.3f);
@@ -122,13 +146,41 @@ TEST(ShippedModels, TheSoldierStandsFacesAndMovesAsItsClipsSay) {
             EXPECT_LT(y, 0.3f) << foot << " at " << t;
         }
 
-    const auto aim = PoseAt(m, FindClip(m, "shoot"), 0.2f);
-    EXPECT_GT(At(m, aim, "hand_R").z, 0.35f);
-    EXPECT_GT(At(m, aim, "hand_R").y, 1.1f);
+    // Aiming, a held weapon's muzzle axis points straight ahead from the shoulder; carried,
+    // it points ahead and down.
+    const auto aim = PoseAt(m, FindClip(m, "shoot"), 0.25f);
+    const glm::mat4 grip = aim[m.FindNode("weapon_point")];
+    EXPECT_GT(glm::dot(glm::normalize(glm::vec3(grip[2])), glm::vec3(0, 0, 1)), 0.99f);
+    EXPECT_GT(glm::dot(glm::normalize(glm::vec3(grip[1])), glm::vec3(0, 1, 0)), 0.95f);
+    EXPECT_GT(grip[3].y, 1.2f);
+    EXPECT_GT(grip[3].z, 0.15f);
+    for (const char* clip : {"idle", "walk"})
+        for (float t : {0.0f, 0.25f, 0.5f}) {
+            const glm::vec3 muzzle(PoseAt(m, FindClip(m, clip), t)[m.FindNode("weapon_point")][2]);
+            EXPECT_GT(muzzle.z, 0.5f) << clip << " at " << t;
+            EXPECT_LT(muzzle.y, -0.3f) << clip << " at " << t;
+        }
 
     const auto dead = PoseAt(m, FindClip(m, "die"), 1.0f);
     EXPECT_LT(At(m, dead, "head_point").y, 0.45f);
     EXPECT_LT(At(m, dead, "head_point").z, -1.2f);  // fell on its back
+}
+
+TEST(ShippedModels, TheRifleShootsFromItsMuzzleAlongPlusZ) {
+    const Model m = Recipe("wp_rifle");
+    EXPECT_TRUE(m.joints.empty());
+    const int muzzle = m.FindNode("muzzle");
+    ASSERT_GE(muzzle, 0);
+    EXPECT_EQ(m.nodes[muzzle].mesh, -1);
+    const glm::vec3 tip = At(m, PoseAt(m, -1, 0), "muzzle");
+    float front = -1, back = 1;
+    for (const PosedTriangle& t : PosedTriangles(m, PoseAt(m, -1, 0)))
+        for (const glm::vec3& p : t.corner)
+            front = std::max(front, p.z), back = std::min(back, p.z);
+    EXPECT_NEAR(tip.z, front, 0.01f);
+    EXPECT_NEAR(tip.x, 0.0f, 1e-5f);
+    EXPECT_GT(front - back, 0.8f);  // about a metre long, the grip near the origin
+    EXPECT_LT(back, -0.3f);
 }
 
 TEST(ShippedModels, TheCrateIsARigidMetreCubeOnTheGround) {
