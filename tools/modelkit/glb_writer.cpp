@@ -144,7 +144,7 @@ std::string CheckModel(const Model& model, std::vector<bool>& skinnedMesh) {
     return {};
 }
 
-void AddPrimitive(GltfBuilder& b, const MeshData& p, bool skinned, size_t jointCount,
+void AddPrimitive(GltfBuilder& b, const MeshData& p, int material, bool skinned, size_t jointCount,
                   tinygltf::Mesh& mesh) {
     std::vector<float> pos, nrm, uv, col, wgt;
     std::vector<uint8_t> j8;
@@ -178,7 +178,7 @@ void AddPrimitive(GltfBuilder& b, const MeshData& p, bool skinned, size_t jointC
     }
     tinygltf::Primitive prim;
     prim.mode = TINYGLTF_MODE_TRIANGLES;
-    prim.material = p.material;
+    prim.material = material;
     prim.attributes["POSITION"] =
         b.Accessor(pos, TINYGLTF_TYPE_VEC3, 3, TINYGLTF_TARGET_ARRAY_BUFFER, true);
     prim.attributes["NORMAL"] =
@@ -214,7 +214,15 @@ std::string WriteGlb(const Model& model, std::vector<uint8_t>& out) {
     if (std::string error = CheckModel(model, skinnedMesh); !error.empty()) return error;
     GltfBuilder b;
     tinygltf::Model& g = b.gltf;
-    for (const Material& m : model.materials) {
+    // Only the materials some primitive uses, in the model's order.
+    std::vector<int> materialIndex(model.materials.size(), -1);
+    for (const Mesh& mesh : model.meshes)
+        for (const MeshData& p : mesh.primitives)
+            materialIndex[p.material] = 0;
+    for (size_t i = 0; i < model.materials.size(); ++i) {
+        if (materialIndex[i] < 0) continue;
+        materialIndex[i] = static_cast<int>(g.materials.size());
+        const Material& m = model.materials[i];
         tinygltf::Material mat;
         mat.name = m.name;
         mat.pbrMetallicRoughness.baseColorFactor = {1.0, 1.0, 1.0, 1.0};
@@ -227,7 +235,8 @@ std::string WriteGlb(const Model& model, std::vector<uint8_t>& out) {
         tinygltf::Mesh mesh;
         mesh.name = model.meshes[m].name;
         for (const MeshData& p : model.meshes[m].primitives)
-            AddPrimitive(b, p, skinnedMesh[m], model.joints.size(), mesh);
+            AddPrimitive(b, p, materialIndex[p.material], skinnedMesh[m], model.joints.size(),
+                         mesh);
         g.meshes.push_back(std::move(mesh));
     }
     tinygltf::Scene scene;

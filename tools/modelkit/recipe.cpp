@@ -398,8 +398,12 @@ RecipeResult BuildRecipe(const json& recipe) {
 
     if (skinned) {
         const std::string where = "skin";
-        const std::string name =
+        std::string name =
             recipe["skin"].is_object() ? r.Text(recipe["skin"], where, "mesh", "body") : "body";
+        if (model.FindNode(name) >= 0) {
+            r.Error(where + ".mesh", "\"" + name + "\" already names a node");
+            name += "_mesh";
+        }
         if (!skinPrims.empty()) {
             const int id = model.AddNode(name, -1);
             model.nodes[id].mesh = model.AddMesh(name, std::move(skinPrims));

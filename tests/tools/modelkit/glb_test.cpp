@@ -13,7 +13,8 @@ namespace {
 using nlohmann::json;
 
 // Two bones, an empty, a knee blend, a rigid second mesh-free node and a clip.
-const json kLeg = json::parse(R"({
+json Leg() {
+    return json::parse(R"({
   "nodes": [
     {"name": "root"},
     {"name": "thigh", "parent": "root", "at": [0, 1, 0]},
@@ -31,6 +32,7 @@ const json kLeg = json::parse(R"({
              "keys": {"thigh": {"rotate": [[0, 0, 0], [-60, 0, 0]]},
                       "shin": {"move": [[0, 0, 0], [0, 0.1, 0]]}}}]
 })");
+}
 
 tinygltf::Model ReadBack(const Model& model) {
     std::vector<uint8_t> bytes;
@@ -51,7 +53,7 @@ std::vector<T> Read(const tinygltf::Model& g, int accessor, int components) {
 }
 
 TEST(Glb, ASkinnedRecipeReadsBackAsBuilt) {
-    const RecipeResult built = BuildRecipe(kLeg);
+    const RecipeResult built = BuildRecipe(Leg());
     ASSERT_TRUE(built.errors.empty()) << built.errors.front();
     const Model& m = built.model;
     const tinygltf::Model g = ReadBack(m);
@@ -73,11 +75,12 @@ TEST(Glb, ASkinnedRecipeReadsBackAsBuilt) {
     EXPECT_EQ(body.name, "leg");
     EXPECT_EQ(body.skin, 0);
     ASSERT_EQ(g.meshes[0].primitives.size(), 2u);  // matte and metal parts
+    EXPECT_EQ(g.materials.size(), 2u);             // and no unused glow
     int blended = 0;
     for (size_t p = 0; p < 2; ++p) {
         const MeshData& src = m.meshes[0].primitives[p];
         const tinygltf::Primitive& prim = g.meshes[0].primitives[p];
-        EXPECT_EQ(prim.material, src.material);
+        EXPECT_EQ(g.materials[prim.material].name, m.materials[src.material].name);
         const auto pos = prim.attributes.at("POSITION");
         EXPECT_EQ(g.accessors[pos].count, src.vertices.size());
         EXPECT_EQ(g.accessors[prim.indices].count, src.indices.size());
@@ -124,10 +127,10 @@ TEST(Glb, ASkinnedRecipeReadsBackAsBuilt) {
 
 TEST(Glb, TheSameRecipeGivesTheSameBytes) {
     std::vector<uint8_t> a, b, c;
-    ASSERT_EQ(WriteGlb(BuildRecipe(kLeg).model, a), "");
-    ASSERT_EQ(WriteGlb(BuildRecipe(kLeg).model, b), "");
+    ASSERT_EQ(WriteGlb(BuildRecipe(Leg()).model, a), "");
+    ASSERT_EQ(WriteGlb(BuildRecipe(Leg()).model, b), "");
     EXPECT_EQ(a, b);
-    json moved = kLeg;
+    json moved = Leg();
     moved["parts"][0]["radius"] = 0.081;
     ASSERT_EQ(WriteGlb(BuildRecipe(moved).model, c), "");
     EXPECT_NE(a, c);
@@ -137,13 +140,13 @@ TEST(Glb, TheSameRecipeGivesTheSameBytes) {
 }
 
 TEST(Glb, BrokenModelsAreRefusedNamingTheFault) {
-    Model skinned = BuildRecipe(kLeg).model;
+    Model skinned = BuildRecipe(Leg()).model;
     skinned.meshes[0].primitives[0].vertices[3].weights = {0, 0, 0, 0};
-    Model badJoint = BuildRecipe(kLeg).model;
+    Model badJoint = BuildRecipe(Leg()).model;
     badJoint.meshes[0].primitives[0].vertices[0].joints[0] = 9;
-    Model backwards = BuildRecipe(kLeg).model;
+    Model backwards = BuildRecipe(Leg()).model;
     backwards.nodes[1].parent = 2;
-    Model keys = BuildRecipe(kLeg).model;
+    Model keys = BuildRecipe(Leg()).model;
     keys.clips[0].channels[0].times = {0.5f, 0.0f};
     const std::vector<std::pair<Model*, std::string>> cases = {
         {&skinned, "bound to no bone"},
@@ -182,6 +185,8 @@ TEST(Recipe, MistakesNameTheirKeyAndTheRestIsStillBuilt) {
         {R"({"parts": [{"shape": "capsule", "rings": 1e30}]})", "parts[0].rings: not a number of"},
         {R"({"parts": [{"shape": "box", "at": [0, 1e300, 0]}]})", "parts[0].at: not three"},
         {R"({"nodes": "root"})", "nodes: not a list"},
+        {R"({"nodes": [{"name": "body"}], "skin": {}, "parts": [{"shape": "box"}]})",
+         "skin.mesh: \"body\" already names a node"},
     };
     for (const auto& [source, message] : cases) {
         SCOPED_TRACE(source);
