@@ -260,3 +260,39 @@ TEST(RejectedModels, BrokenContainersAndOversizedFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+// Bytes of the binary figure changed at random (seeded): each file either loads or is
+// refused by name; none crashes (run under the sanitizers too).
+TEST(RejectedModels, ScrambledBytesNeverCrash) {
+    modeltest::TempAssets assets;
+    engine::testing::Harness h;
+    const fs::path dir = fs::path(assets.path()) / "Models";
+    modeltest::Write(modeltest::Figure(), dir / "whole.glb");
+    std::ifstream in(dir / "whole.glb", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    uint32_t state = 12345;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    int refused = 0;
+    for (int round = 0; round < 300; ++round) {
+        std::string broken = bytes;
+        const int flips = 1 + static_cast<int>(next() % 4);
+        for (int f = 0; f < flips; ++f)
+            broken[next() % broken.size()] = static_cast<char>(next() & 0xFF);
+        const fs::path file = dir / "scrambled.glb";
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << broken;
+        std::string error;
+        if (!Model::LoadFile(file, "scrambled", &error)) {
+            ++refused;
+            EXPECT_NE(error.find(file.string()), std::string::npos) << error;
+        }
+    }
+    EXPECT_GT(refused, 0);
+    fs::remove_all(assets.path());
+}
+
+}  // namespace
