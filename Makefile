@@ -15,7 +15,15 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS) -- --no-print-directory
 
-play: build
+# The build's progress goes to a log, shown only when the build fails.
+play: deps
+	@mkdir -p $(BUILD)
+	@echo "make play: building (progress in $(BUILD)/play-build.log)"
+	@if ! { cmake -S . -B $(BUILD) $(CMAKE_FLAGS) && \
+	        cmake --build $(BUILD) -j $(JOBS) -- --no-print-directory; } >$(BUILD)/play-build.log 2>&1; then \
+	  cat $(BUILD)/play-build.log; \
+	  echo "make play: the build failed (the log above is $(BUILD)/play-build.log)" >&2; exit 1; \
+	fi
 	@scripts/play $(BUILD) $(ARGS)
 
 test: build

@@ -6,9 +6,12 @@
 #include "engine/core/resources.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/time.h"
+#include "engine/core/window.h"
 #include "engine/platform/line_bridge.h"
 #include "engine/render/render_system.h"
 #include "src/app/command_line.h"
+#include "src/app/data_dir.h"
+#include "src/app/game_application.h"
 #include "src/app/game_version.h"
 #include "src/app/run_report.h"
 #include "src/archive/progress_cli.h"
@@ -30,6 +33,19 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (args.assets) engine::Resources::SetRoot(*args.assets);
+    // Scenes named on the command line are checked before anything starts.
+    for (const auto& named : {args.scene, args.gotoScene})
+        if (named && !engine::Resources::Exists("Scenes/" + *named, {".json"})) {
+            std::cerr << "railshot: no scene \"" << *named << "\" (no Scenes/" << *named
+                      << ".json under " << engine::Resources::Root().string() << ")\n";
+            return 2;
+        }
+    if (args.dataDir) {
+        if (const std::string why = game::PrepareDataDir(*args.dataDir); !why.empty()) {
+            std::cerr << "railshot: --data-dir " << *args.dataDir << ": " << why << "\n";
+            return 2;
+        }
+    }
     if (args.dumpTable) {
         engine::ApplicationConfig config;
         if (args.lang) config.language = *args.lang;
@@ -50,8 +66,24 @@ int main(int argc, char** argv) {
         return game::PlaySoundCommand(*args.playSound, args.audioOut, args.dataDir, std::cout,
                                       std::cerr);
 
+    const std::string first = args.scene.value_or("Start");
+    if (!engine::Resources::Exists("Scenes/" + first, {".json"})) {
+        std::cerr << "railshot: the start scene is missing (no Scenes/" << first << ".json under "
+                  << engine::Resources::Root().string() << ")\n";
+        return 1;
+    }
+
+    // Counts from here, so what start-up logs (tables, the window) is in the report.
+    game::RunReport report;
     engine::EngineConfig config;
     config.headless = args.headless || args.demo || args.screenshot.has_value();
+    if (!config.headless)
+        if (auto why = engine::Window::WhyNoVisibleWindow()) {
+            // A window no one sees would run until killed.
+            std::cout << "railshot: " << *why
+                      << ": running the headless demo (see README for window play).\n";
+            config.headless = true;
+        }
     config.seed = args.seed;
     if (args.dataDir) config.dataDir = *args.dataDir;
     if (args.lang) config.language = *args.lang;
@@ -60,6 +92,11 @@ int main(int argc, char** argv) {
     config.fullscreen = args.fullscreen;
     if (args.phone) config.platform = engine::RuntimePlatform::Phone;
     engine::Engine engine(config);
+    // The window may still fail (no OpenGL 3.3): the engine then runs headless, and so
+    // does the demo.
+    const bool headless = engine.headless();
+    if (headless && !config.headless)
+        std::cout << "railshot: no window could be opened: running the headless demo.\n";
     if (args.bridge) {
         // Installed before the first scene, whose platform object looks the bridge up.
         auto bridge = engine::LineBridge::Connect(*args.bridge);
@@ -72,16 +109,12 @@ int main(int argc, char** argv) {
     engine::Log::Info("railshot {}", game::GameVersion());
     game::PrintConfigSummary(std::cout);
 
-    game::RunReport report(engine);
-    const std::string first = args.scene.value_or("Start");
-    if (engine.scenes().SceneExists(first)) {
-        if (!engine.scenes().LoadSceneNow(first)) return 1;
-    } else {
-        if (args.scene) {
-            std::cerr << "railshot: no scene \"" << first << "\"\n";
-            return 2;
-        }
-        engine.world().SetActiveScene(engine.world().CreateScene(first));
+    report.Follow(engine);
+    if (args.gotoScene) game::GameApplication::GotoScene = *args.gotoScene;
+    if (!engine.scenes().LoadSceneNow(first)) {
+        std::cerr << "railshot: the start scene \"" << first
+                  << "\" could not be loaded (see the error above)\n";
+        return 1;
     }
     if (args.screenshot) {
         // The last of the N frames is drawn and saved.
@@ -100,9 +133,8 @@ int main(int argc, char** argv) {
         std::cout << "screenshot: " << *args.screenshot << "\n";
         return 0;
     }
-    const int frames =
-        engine.Run(args.frames.value_or(0),
-                   args.seconds.value_or(config.headless && !args.frames ? 10.0f : 0.0f));
-    if (config.headless) report.Print(std::cout, frames);
+    const int frames = engine.Run(args.frames.value_or(0),
+                                  args.seconds.value_or(headless && !args.frames ? 10.0f : 0.0f));
+    if (headless) report.Print(std::cout, frames);
     return 0;
 }

@@ -4,10 +4,14 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "engine/core/log.h"
+#include "engine/core/printable.h"
 #include "engine/core/resources.h"
 
 extern char** environ;
@@ -34,7 +38,9 @@ AppState& State() {
 }
 
 std::string DefaultDataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+    // A relative XDG_DATA_HOME is invalid and ignored, as the XDG rules say.
+    if (const char* xdg = std::getenv("XDG_DATA_HOME");
+        xdg && *xdg && std::filesystem::path(xdg).is_absolute())
         return (std::filesystem::path(xdg) / "railshot").string();
     if (const char* home = std::getenv("HOME"); home && *home)
         return (std::filesystem::path(home) / ".local/share/railshot").string();
@@ -74,7 +80,7 @@ void Application::Configure(const ApplicationConfig& config) {
     s.cachePath = (std::filesystem::path(s.dataPath) / "cache").string();
     std::error_code ec;
     std::filesystem::create_directories(s.cachePath, ec);
-    if (ec) Log::Error("cannot create data folder {}: {}", s.dataPath, ec.message());
+    if (ec) Log::Error("cannot create the folder {}: {}", s.cachePath, ec.message());
     std::string lang = config.language;
     std::transform(lang.begin(), lang.end(), lang.begin(),
                    [](unsigned char c) { return std::tolower(c); });
@@ -147,7 +153,32 @@ std::string Application::lastOpenedURL() {
     return State().lastUrl;
 }
 
+bool Application::IsStoreURL(std::string_view url) {
+    if (url.empty() || url.size() > 2048) return false;
+    for (unsigned char c : url)
+        if (c <= 0x20 || c == 0x7f) return false;  // controls and spaces never reach the opener
+    const size_t colon = url.find(':');
+    if (colon == std::string_view::npos || colon == 0) return false;
+    std::string scheme(url.substr(0, colon));
+    if (!std::isalpha(static_cast<unsigned char>(scheme[0]))) return false;
+    for (char& c : scheme) {
+        const auto u = static_cast<unsigned char>(c);
+        if (!std::isalnum(u) && c != '+' && c != '-' && c != '.') return false;
+        c = static_cast<char>(std::tolower(u));
+    }
+    const std::string_view rest = url.substr(colon + 1);
+    if (scheme == "http" || scheme == "https")
+        return rest.size() > 2 && rest.substr(0, 2) == "//" && rest[2] != '/';
+    if (scheme == "market" || scheme == "itms-apps") return !rest.empty();
+    return false;
+}
+
 bool Application::OpenURL(const std::string& url) {
+    if (!IsStoreURL(url)) {
+        Log::Error("open URL refused (only http, https, market and itms-apps addresses): \"{}\"",
+                   Printable(url));
+        return false;
+    }
     State().lastUrl = url;
     if (State().headless) {
         Log::Info("open URL (headless, not launched): {}", url);
@@ -160,9 +191,13 @@ bool Application::OpenURL(const std::string& url) {
         Log::Warning("cannot start {} for {}", opener, url);
         return false;
     }
-    // The opener detaches quickly; reap it so no zombie is left behind.
-    int status = 0;
-    waitpid(pid, &status, WNOHANG);
+    // The opener may take a while to hand over; wait for it off the frame so it never
+    // lingers as a zombie.
+    std::thread([pid] {
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
     return true;
 }
 

@@ -2,6 +2,7 @@
 // What the running application knows about its host: folders, language, platform,
 // frame rate, focus, quitting, and opening addresses with the system's opener.
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -46,9 +47,12 @@ class Application {
     static void Quit();
     static void ResetQuit();
 
-    // Hands the address to the system's opener as one argument (never a shell).
-    // Returns false when no opener could be started.
+    // Hands a store address to the system's opener as one argument (never a shell).
+    // Returns false, logging why, for any other address or when no opener could be started.
     static bool OpenURL(const std::string& url);
+    // True for "http://", "https://", "market:" and "itms-apps:" addresses (scheme in any
+    // case) free of spaces and control characters.
+    static bool IsStoreURL(std::string_view url);
     static std::string lastOpenedURL();
 
     // Maps locale names ("zh_CN.UTF-8", "en_US", "zh_TW") to language names.

@@ -18,7 +18,12 @@ struct LogState {
     int nextToken = 1;
     bool console = true;
     LogLevel consoleMinimum = LogLevel::Info;
+    // Warnings and errors seen, with their repeats not yet told. Bounded: past it, new
+    // texts are written every time.
+    std::map<std::string, std::pair<LogLevel, int>, std::less<>> seen;
 };
+
+constexpr size_t kMaxSeen = 1024;
 
 LogState& State() {
     static LogState state;
@@ -37,6 +42,41 @@ const char* Tag(LogLevel level) {
     return "?";
 }
 
+// To the console and the file; the caller holds the state's mutex.
+void Emit(LogState& s, LogLevel level, std::string_view text, std::string_view suffix = {}) {
+    if (s.console && level >= s.consoleMinimum) {
+        std::FILE* out = level == LogLevel::Info ? stdout : stderr;
+        std::fprintf(out, "[%s] %.*s%.*s\n", Tag(level), static_cast<int>(text.size()), text.data(),
+                     static_cast<int>(suffix.size()), suffix.data());
+        std::fflush(out);
+    }
+    if (s.file.is_open()) {
+        s.file << '[' << Tag(level) << "] " << text << suffix << '\n';
+        s.file.flush();
+    }
+}
+
+// Answers whether the line is a repeat to hold back (and counts it).
+bool HoldBack(LogState& s, LogLevel level, std::string_view text) {
+    if (level == LogLevel::Info) return false;
+    if (auto it = s.seen.find(text); it != s.seen.end()) {
+        ++it->second.second;
+        return true;
+    }
+    if (s.seen.size() < kMaxSeen) s.seen.emplace(std::string(text), std::pair(level, 0));
+    return false;
+}
+
+void FlushLocked(LogState& s) {
+    for (auto& [text, entry] : s.seen) {
+        auto& [level, repeats] = entry;
+        if (repeats == 0) continue;
+        Emit(s, level, text,
+             Format(" (repeated {} more time{})", repeats, repeats == 1 ? "" : "s"));
+        repeats = 0;
+    }
+}
+
 }  // namespace
 
 void Log::Write(LogLevel level, std::string_view text) {
@@ -45,16 +85,7 @@ void Log::Write(LogLevel level, std::string_view text) {
     std::map<int, Sink> sinks;
     {
         std::lock_guard lock(s.mutex);
-        if (s.console && level >= s.consoleMinimum) {
-            std::FILE* out = level == LogLevel::Info ? stdout : stderr;
-            std::fprintf(out, "[%s] %.*s\n", Tag(level), static_cast<int>(text.size()),
-                         text.data());
-            std::fflush(out);
-        }
-        if (s.file.is_open()) {
-            s.file << '[' << Tag(level) << "] " << text << '\n';
-            s.file.flush();
-        }
+        if (!HoldBack(s, level, text)) Emit(s, level, text);
         sinks = s.sinks;
     }
     const LogLine line{level, std::string(text)};
@@ -65,8 +96,16 @@ void Log::Write(LogLevel level, std::string_view text) {
 void Log::SetFile(const std::string& path) {
     LogState& s = State();
     std::lock_guard lock(s.mutex);
+    FlushLocked(s);
+    s.seen.clear();
     if (s.file.is_open()) s.file.close();
     if (!path.empty()) s.file.open(path, std::ios::app);
+}
+
+void Log::FlushRepeats() {
+    LogState& s = State();
+    std::lock_guard lock(s.mutex);
+    FlushLocked(s);
 }
 
 void Log::SetConsoleLevel(LogLevel minimum, bool enabled) {

@@ -1,6 +1,11 @@
 #pragma once
 // Engine log: info, warning and error lines to the console and a log file in the
 // data folder. Tests capture lines through a sink.
+//
+// A warning or error with the same text as an earlier one (the same fault from the same
+// place, hit every frame) reaches the console and the file once; the repeats are counted
+// and told as "<text> (repeated N more times)" by FlushRepeats, which the run report and
+// the closing of the log file call. Sinks see every line.
 #include <functional>
 #include <mutex>
 #include <string>
@@ -37,8 +42,11 @@ class Log {
         Write(LogLevel::Error, Format(fmt, args...));
     }
 
-    // Opens (appends to) the log file; an empty path closes it.
+    // Opens (appends to) the log file; an empty path closes it. Either way repeats held
+    // back so far are told first, and counting starts afresh.
     static void SetFile(const std::string& path);
+    // Tells the repeats held back since the last flush.
+    static void FlushRepeats();
     // Console echo: on by default; tests and benchmarks turn it down.
     static void SetConsoleLevel(LogLevel minimum, bool enabled = true);
     // Sinks run on the logging thread, one at a time; RemoveSink waits for a running one,

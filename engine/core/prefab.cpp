@@ -4,6 +4,7 @@
 
 #include "engine/core/json_file.h"
 #include "engine/core/log.h"
+#include "engine/core/printable.h"
 #include "engine/core/resources.h"
 #include "engine/core/world.h"
 
@@ -57,6 +58,9 @@ std::map<std::string, PrefabRootSource>& RootSources() {
     return sources;
 }
 
+// A chain of files, each within the depth limit, could still nest without end.
+constexpr size_t kMaxNestedPrefabs = 32;
+
 // Prefabs being loaded right now, to stop a prefab that nests itself.
 std::vector<std::string>& LoadingStack() {
     static std::vector<std::string> stack;
@@ -108,7 +112,7 @@ void PrefabBuilder::ReadComponents(GameObject& g, const Json& list, bool fillExi
         }
         const TypeInfo* info = TypeRegistry::Find(type);
         if (!info || !info->factory) {
-            ctx_.Error(Format("unknown component type \"{}\"", type));
+            ctx_.Error(Format("unknown component type \"{}\"", Printable(type)));
             continue;
         }
         Component* c = fillExisting ? g.GetComponent(*info) : nullptr;
@@ -237,13 +241,17 @@ std::unique_ptr<GameObject> PrefabBuilder::BuildNode(const Json& j) {
         }
         const std::string nested = pit->get<std::string>();
         auto& stack = LoadingStack();
+        if (stack.size() >= kMaxNestedPrefabs) {
+            ctx_.Error(Format("prefabs nested more than {} files deep", kMaxNestedPrefabs));
+            return nullptr;
+        }
         if (std::find(stack.begin(), stack.end(), nested) != stack.end()) {
-            ctx_.Error(Format("prefab \"{}\" contains itself", nested));
+            ctx_.Error(Format("prefab \"{}\" contains itself", Printable(nested)));
             return nullptr;
         }
         auto prefab = Prefab::Load(nested);
         if (!prefab) {
-            ctx_.Error(Format("prefab \"{}\" cannot be loaded", nested));
+            ctx_.Error(Format("prefab \"{}\" cannot be loaded", Printable(nested)));
             return nullptr;
         }
         g = Clone(*prefab->root());
@@ -313,7 +321,7 @@ void PrefabBuilder::ResolveFixups(const std::function<GameObject*(const std::str
         GameObject* target = find(f.objectPath);
         if (!target) {
             ++ctx_.errors;
-            Log::Error("{}: {}: no object at \"{}\"", ctx_.file, f.where, f.objectPath);
+            Log::Error("{}: {}: no object at \"{}\"", ctx_.file, f.where, Printable(f.objectPath));
         } else if (!f.assign(target)) {
             ++ctx_.errors;
             Log::Error("{}: {}: the object at \"{}\" has no component of the referenced type",

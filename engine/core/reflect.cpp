@@ -5,13 +5,14 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/printable.h"
 
 namespace engine {
 
 std::string ReadContext::PathText() const {
     std::string out;
     for (const auto& p : path)
-        out += "/" + p;
+        out += "/" + Printable(p);
     return out.empty() ? "/" : out;
 }
 

@@ -82,6 +82,12 @@ bool SceneManager::Parse(AsyncOperation& op) {
     }
     auto json = ReadJsonFile(*file);
     if (!json) return false;
+    // Not a scene at all: fails like a missing file rather than loading as an empty scene.
+    if (!json->is_object() || !json->contains("objects") || !(*json)["objects"].is_array()) {
+        Log::Error("{}: not a scene: a scene is a JSON object with a list \"objects\"",
+                   file->string());
+        return false;
+    }
     op.json = std::move(*json);
     op.roots = BuildSceneObjects(op.json, file->string());
     return true;

@@ -2,9 +2,33 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+#include <string_view>
+
 #include "engine/core/log.h"
 
 namespace engine {
+
+std::optional<std::string> Window::WhyNoVisibleWindow() {
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const std::string named = display && *display   ? std::string("DISPLAY=") + display
+                              : wayland && *wayland ? std::string("WAYLAND_DISPLAY=") + wayland
+                                                    : std::string("no display named");
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        return "the video system did not start (" + named + "): " + SDL_GetError();
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string_view name = driver ? driver : "";
+    if (name.empty() || name == "offscreen" || name == "dummy") {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        const char* asked = std::getenv("SDL_VIDEODRIVER");
+        if (asked && name == asked)
+            return "SDL_VIDEODRIVER=" + std::string(name) + " shows nothing (" + named + ")";
+        return "no display answers (" + named + "): the video system fell back to its \"" +
+               std::string(name) + "\" driver";
+    }
+    return std::nullopt;
+}
 
 std::unique_ptr<Window> Window::Create(const std::string& title, int width, int height,
                                        bool fullscreen) {

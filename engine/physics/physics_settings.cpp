@@ -4,7 +4,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/json_file.h"
 #include "engine/core/log.h"
+#include "engine/core/printable.h"
 #include "engine/core/resources.h"
 
 namespace engine {
@@ -70,7 +72,7 @@ PhysicsSettings PhysicsSettings::FromJson(const Json& json, const std::string& f
         return s;
     }
     auto bad = [&file](const std::string& key, const std::string& what) {
-        Log::Error("{}: \"{}\": {}; keeping the default", file, key, what);
+        Log::Error("{}: \"{}\": {}; keeping the default", file, Printable(key), what);
     };
     // Names first: the collision list may use them.
     if (auto it = json.find("layers"); it != json.end()) {
@@ -122,7 +124,7 @@ PhysicsSettings PhysicsSettings::FromJson(const Json& json, const std::string& f
                     s.SetCollides(a, b, false);
             }
         } else {
-            Log::Error("{}: unknown key \"{}\"", file, key);
+            Log::Error("{}: unknown key \"{}\"", file, Printable(key));
         }
     }
     return s;
@@ -134,12 +136,14 @@ PhysicsSettings PhysicsSettings::Load(const std::string& path) {
     std::ifstream in(*file, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
-    Json json = Json::parse(text.str(), nullptr, false);
-    if (json.is_discarded()) {
-        Log::Error("{}: not valid JSON; using the default physics settings", file->string());
+    std::string why;
+    const auto json = ParseJsonText(text.str(), why);
+    if (!json) {
+        Log::Error("{}: not valid JSON ({}); using the default physics settings", file->string(),
+                   why);
         return PhysicsSettings();
     }
-    return FromJson(json, file->string());
+    return FromJson(*json, file->string());
 }
 
 }  // namespace engine

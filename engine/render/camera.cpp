@@ -23,7 +23,9 @@ Camera* Camera::main() {
     Camera* best = nullptr;
     for (Camera* c : rs->cameras()) {
         if (c->mainCamera) return c;
-        if (!best || c->depth < best->depth) best = c;
+        const bool screen = !c->targetTexture, bestScreen = best && !best->targetTexture;
+        if (!best || (screen && !bestScreen) || (screen == bestScreen && c->depth < best->depth))
+            best = c;
     }
     return best;
 }
@@ -42,8 +44,15 @@ Vector2 Camera::ScreenSize() {
     return {std::max(s.x, 1.0f), std::max(s.y, 1.0f)};
 }
 
+Vector2 Camera::TargetSize() const {
+    if (targetTexture)
+        return {static_cast<float>(targetTexture->width()),
+                static_cast<float>(targetTexture->height())};
+    return ScreenSize();
+}
+
 Rect Camera::pixelRect() const {
-    const Vector2 s = ScreenSize();
+    const Vector2 s = TargetSize();
     // The viewport is clipped to the screen, as drawing clips it.
     const Rect n = rect.Intersect(Rect(0, 0, 1, 1));
     return {n.x * s.x, n.y * s.y, n.width * s.x, n.height * s.y};
@@ -136,7 +145,7 @@ void Camera::Visit(FieldVisitor& v) {
         "orthographic", orthographic)("orthographicSize", orthographicSize)("depth", depth)(
         "cullingMask", cullingMask)("rect", rect)("clearFlags", clearFlags)(
         "backgroundColor", backgroundColor)("skyTop", skyTop)("skyHorizon", skyHorizon)(
-        "skyBottom", skyBottom)("mainCamera", mainCamera);
+        "skyBottom", skyBottom)("mainCamera", mainCamera)("targetTexture", targetTexture);
 }
 
 void Camera::OnEnable() {

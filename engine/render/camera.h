@@ -6,13 +6,20 @@
 // Spaces: screen points are pixels with the origin at the bottom-left of the
 // screen; viewport points are 0..1 across the camera's own rectangle; in both,
 // z is the distance in world units in front of the camera.
+//
+// A camera with a targetTexture draws into it instead (before the cameras of the
+// screen), with its own culling mask, depth order and clear settings; its rect is
+// then a fraction of the texture and its screen points are texture pixels. A solid
+// colour clear keeps the background colour's alpha there (transparent previews).
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/core/color.h"
 #include "engine/core/component.h"
 #include "engine/core/ray.h"
 #include "engine/render/rect.h"
+#include "engine/render/render_texture.h"
 
 namespace engine {
 
@@ -41,14 +48,19 @@ class Camera : public Behaviour {
     Color skyBottom{0.35f, 0.33f, 0.3f, 1.0f};
     // Marks the main camera (the one aim and HUD code project with).
     bool mainCamera = false;
+    // Draws into this texture instead of the screen; none: the screen.
+    std::shared_ptr<RenderTexture> targetTexture;
 
-    // The enabled main camera; else the enabled camera with the lowest depth; else none.
+    // The enabled main camera; else the enabled screen camera with the lowest depth
+    // (a camera drawing into a texture only when there is no other); else none.
     static Camera* main();
     // Enabled cameras on active objects, sorted by depth (stable).
     static std::vector<Camera*> allCameras();
 
     // Screen size in pixels (the window's drawable size, or the virtual screen's).
     static Vector2 ScreenSize();
+    // What this camera draws into, in pixels: its texture's size, else the screen's.
+    Vector2 TargetSize() const;
     Rect pixelRect() const;
     int pixelWidth() const;
     int pixelHeight() const;

@@ -97,6 +97,8 @@ bool FrameRenderer::Init() {
     ui_.Set("uTex", 0);
     glGenBuffers(1, &instanceBuffer_);
     cache_.SetInstanceBuffer(instanceBuffer_);
+    cache_.SetRenderTargets(&targets_);
+    if (!worldUi_.Init()) return false;
     glGenVertexArrays(1, &skyVao_);
 
     glGenTextures(1, &shadowTex_);
@@ -132,6 +134,8 @@ bool FrameRenderer::Init() {
 
 void FrameRenderer::Release() {
     cache_.Clear();
+    targets_.Clear();
+    worldUi_.Release();
     if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
     if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
     if (uiVao_) glDeleteVertexArrays(1, &uiVao_);
@@ -224,12 +228,24 @@ void FrameRenderer::Draw(const FrameInput& in, int64_t frame, FrameStats& stats)
     stats.skinnedPalettes = palettes_;
     stats.prepareMilliseconds += MillisecondsSince(collectStart);
     RenderShadowMap(in, stats);
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
     glFrontFace(GL_CW);
+    targets_.Sweep();
     for (Camera* cam : in.cameras) {
-        RenderCamera(in, *cam, stats);
+        const RenderTexture* into = cam->targetTexture.get();
+        int w = in.width, h = in.height;
+        if (into) {
+            if (!targets_.Bind(*into)) continue;
+            w = into->width();
+            h = into->height();
+        } else {
+            glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+        }
+        cache_.SetDrawingInto(into);
+        RenderCamera(in, *cam, w, h, stats);
+        cache_.SetDrawingInto(nullptr);
         ++stats.cameras;
     }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, in.width, in.height);
     if (frame % 120 == 0) cache_.Sweep(600);
@@ -241,9 +257,11 @@ void FrameRenderer::RenderShadowMap(const FrameInput& in, FrameStats& stats) {
         in.cameras.empty())
         return;
     // Fit the map around the main camera's view up to the shadow distance.
-    Camera* cam = in.cameras.front();
+    // The main camera; else the first drawing to the screen; else the first.
+    Camera* cam = nullptr;
     for (Camera* c : in.cameras)
-        if (c->mainCamera) cam = c;
+        if (c->mainCamera || (!cam && !c->targetTexture)) cam = c;
+    if (!cam) cam = in.cameras.front();
     const float nearZ = cam->nearClipPlane;
     const float farZ = std::max(nearZ + 0.1f, std::min(cam->farClipPlane, light_->shadowDistance));
     Vector3 corners[8];
@@ -408,12 +426,13 @@ void FrameRenderer::DrawSky(const Camera& cam, FrameStats& stats) {
     ++stats.triangles;
 }
 
-void FrameRenderer::RenderCamera(const FrameInput& in, Camera& cam, FrameStats& stats) {
+void FrameRenderer::RenderCamera(const FrameInput& in, Camera& cam, int width, int height,
+                                 FrameStats& stats) {
     const Rect n = cam.rect.Intersect(Rect(0, 0, 1, 1));
-    const GLint px = static_cast<GLint>(std::lround(n.x * in.width));
-    const GLint py = static_cast<GLint>(std::lround(n.y * in.height));
-    const GLsizei pw = static_cast<GLsizei>(std::lround(n.xMax() * in.width)) - px;
-    const GLsizei ph = static_cast<GLsizei>(std::lround(n.yMax() * in.height)) - py;
+    const GLint px = static_cast<GLint>(std::lround(n.x * width));
+    const GLint py = static_cast<GLint>(std::lround(n.y * height));
+    const GLsizei pw = static_cast<GLsizei>(std::lround(n.xMax() * width)) - px;
+    const GLsizei ph = static_cast<GLsizei>(std::lround(n.yMax() * height)) - py;
     if (pw <= 0 || ph <= 0) return;
     glViewport(px, py, pw, ph);
     glScissor(px, py, pw, ph);
@@ -426,10 +445,14 @@ void FrameRenderer::RenderCamera(const FrameInput& in, Camera& cam, FrameStats& 
             glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
             DrawSky(cam, stats);
             break;
-        case CameraClearFlags::SolidColor:
-            glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b, 1.0f);
+        case CameraClearFlags::SolidColor: {
+            // A picture keeps its alpha, premultiplied like everything blended into it.
+            const Color& c = cam.backgroundColor;
+            const float a = cam.targetTexture ? Mathf::Clamp01(c.a) : 1.0f;
+            glClearColor(c.r * a, c.g * a, c.b * a, a);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
             break;
+        }
         case CameraClearFlags::Depth:
             glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
             break;
@@ -531,6 +554,13 @@ void FrameRenderer::RenderCamera(const FrameInput& in, Camera& cam, FrameStats& 
     DrawItems(opaque, false, stats);
     if (!in.outlines.empty()) DrawOutlines(in, opaque, cam, stats);
     DrawItems(blended, true, stats);
+    if (in.worldUi && !in.worldUi->empty()) {
+        worldUi_.Draw(
+            *in.worldUi, cam, [this](const Texture& t) { return cache_.Get(t); }, stats);
+        boundMaterial_ = nullptr;
+        cull_ = -1;
+        mesh_.Use();
+    }
     if (in.debugLines && !in.debugLines->empty()) DrawDebugLines(*in.debugLines, vp, stats);
     stats.visibleItems += static_cast<int>(opaque.size() + blended.size());
     glDepthMask(GL_TRUE);
@@ -680,8 +710,21 @@ void FrameRenderer::DrawUi(const UiPainter& painter, int width, int height, Fram
     ui_.Use();
     ui_.Set("uScreen", Vector2(static_cast<float>(width), static_cast<float>(height)));
     glActiveTexture(GL_TEXTURE0);
+    // Cameras' pictures hold premultiplied colour (blending into a transparent clear
+    // leaves colour times alpha): drawn straight they would darken at soft edges.
+    bool premultiplied = false;
+    ui_.Set("uPremultiplied", 0);
     for (const auto& b : painter.batches()) {
         if (b.indexCount == 0) continue;
+        if (const bool pre = b.texture && b.texture->renderTarget(); pre != premultiplied) {
+            premultiplied = pre;
+            ui_.Set("uPremultiplied", pre ? 1 : 0);
+            if (pre)
+                glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            else
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                    GL_ONE_MINUS_SRC_ALPHA);
+        }
         if (b.clipped) {
             const GLint x = static_cast<GLint>(std::floor(b.clip.x)),
                         y = static_cast<GLint>(std::floor(b.clip.y));

@@ -13,6 +13,8 @@
 #include "engine/render/gl_program.h"
 #include "engine/render/gpu_cache.h"
 #include "engine/render/render_settings.h"
+#include "engine/render/render_target_pool.h"
+#include "engine/render/world_ui_drawer.h"
 
 namespace engine {
 
@@ -30,7 +32,7 @@ struct OutlineDraw {
 
 struct FrameInput {
     int width = 0, height = 0;
-    std::vector<Camera*> cameras;      // by depth
+    std::vector<Camera*> cameras;      // those drawing into textures first, each part by depth
     std::vector<Renderer*> renderers;  // those not drawn through static batches
     const Light* light = nullptr;
     LightingEnvironment environment;
@@ -39,6 +41,8 @@ struct FrameInput {
     const std::vector<DrawItem>* staticItems = nullptr;
     // Drawn over every camera's picture, not hidden by geometry.
     const std::vector<DebugLine3D>* debugLines = nullptr;
+    // Canvases placed in the world, drawn in each camera's 3D pass against its depth.
+    const std::vector<WorldUiPanel>* worldUi = nullptr;
 };
 
 class FrameRenderer {
@@ -57,6 +61,7 @@ class FrameRenderer {
     // Draws recorded UI batches over the whole target (width x height pixels).
     void DrawUi(const UiPainter& painter, int width, int height, FrameStats& stats);
     GpuCache& cache() { return cache_; }
+    size_t renderTargetCount() const { return targets_.count(); }
 
   private:
     struct Run {
@@ -64,7 +69,7 @@ class FrameRenderer {
     };
     void CollectShared(const FrameInput& in);
     void RenderShadowMap(const FrameInput& in, FrameStats& stats);
-    void RenderCamera(const FrameInput& in, Camera& cam, FrameStats& stats);
+    void RenderCamera(const FrameInput& in, Camera& cam, int width, int height, FrameStats& stats);
     void DrawSky(const Camera& cam, FrameStats& stats);
     void DrawItems(const std::vector<const DrawItem*>& items, bool blended, FrameStats& stats);
     void DrawOutlines(const FrameInput& in, const std::vector<const DrawItem*>& visible,
@@ -93,6 +98,8 @@ class FrameRenderer {
     GLuint lineVao_ = 0, lineVbo_ = 0;
     GLuint uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
     GpuCache cache_;
+    RenderTargetPool targets_;
+    WorldUiDrawer worldUi_;
     GLuint instanceBuffer_ = 0;
     GLuint skyVao_ = 0;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;

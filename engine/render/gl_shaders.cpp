@@ -218,8 +218,12 @@ const char* const kUiFragment = R"(#version 330 core
 in vec2 vUV;
 in vec4 vColor;
 uniform sampler2D uTex;
+uniform int uPremultiplied;
 out vec4 fragColor;
-void main() { fragColor = texture(uTex, vUV) * vColor; }
+void main() {
+    fragColor = texture(uTex, vUV) * vColor;
+    if (uPremultiplied != 0) fragColor.rgb *= vColor.a;
+}
 )";
 
 std::string Skinned(const char* vertexSource) {

@@ -21,7 +21,9 @@ extern const char* const kSkyFragment;
 // World-space debug lines: position and colour per vertex.
 extern const char* const kLineVertex;
 extern const char* const kLineFragment;
-// Screen-space 2D (UI, text, overlays): pixel positions, texture, colour.
+// Screen-space 2D (UI, text, overlays): pixel positions, texture, colour; with
+// uPremultiplied set the texture's colour is premultiplied by its alpha (a camera's
+// picture) and is blended as such.
 extern const char* const kUiVertex;
 extern const char* const kUiFragment;
 

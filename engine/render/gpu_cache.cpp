@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/render/mesh.h"
+#include "engine/render/render_target_pool.h"
 #include "engine/render/texture.h"
 
 namespace engine {
@@ -124,6 +125,8 @@ const GpuMesh& GpuCache::GetWithSmoothNormals(const Mesh& mesh) {
 }
 
 GLuint GpuCache::Get(const Texture& texture) {
+    if (const RenderTexture* rt = texture.renderTarget())
+        return targets_ && rt != drawingInto_ ? targets_->Colour(*rt) : Get(*Texture::White());
     GpuTexture& t = textures_[texture.serial()];
     t.lastUsed = frame_;
     if (t.version == texture.version() && t.id) return t.id;

@@ -11,6 +11,8 @@ namespace engine {
 
 class Mesh;
 class Texture;
+class RenderTexture;
+class RenderTargetPool;
 
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0, smoothNormals = 0;
@@ -36,6 +38,10 @@ class GpuCache {
     // Also fills location 8 with normals averaged over vertices at the same place.
     const GpuMesh& GetWithSmoothNormals(const Mesh& mesh);
     GLuint Get(const Texture& texture);
+    // Where render textures' pictures come from; the one being drawn into reads as
+    // white (a picture cannot sample itself).
+    void SetRenderTargets(RenderTargetPool* pool) { targets_ = pool; }
+    void SetDrawingInto(const RenderTexture* texture) { drawingInto_ = texture; }
     void BeginFrame(int64_t frame) { frame_ = frame; }
     // Drops what was not used in the last `frames` frames.
     void Sweep(int frames);
@@ -55,6 +61,8 @@ class GpuCache {
     std::unordered_map<uint64_t, GpuTexture> textures_;
     GLuint instanceBuffer_ = 0;
     int64_t frame_ = 0;
+    RenderTargetPool* targets_ = nullptr;
+    const RenderTexture* drawingInto_ = nullptr;
 };
 
 }  // namespace engine

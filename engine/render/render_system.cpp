@@ -22,6 +22,7 @@
 #include "engine/render/skinned_mesh_renderer.h"
 #include "engine/render/static_batcher.h"
 #include "engine/render/ui_painter.h"
+#include "engine/render/world_ui_panel.h"
 
 namespace engine {
 
@@ -151,9 +152,14 @@ void RenderSystem::DrawFrame(bool capture) {
     FrameInput in;
     in.width = w;
     in.height = h;
-    in.cameras = cameras_;
-    std::stable_sort(in.cameras.begin(), in.cameras.end(),
-                     [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    // Cameras drawing into textures go first, so the screen's cameras and the UI
+    // show this frame's pictures; a released texture takes no more drawing.
+    for (Camera* c : cameras_)
+        if (!c->targetTexture || !c->targetTexture->released()) in.cameras.push_back(c);
+    std::stable_sort(in.cameras.begin(), in.cameras.end(), [](Camera* a, Camera* b) {
+        const bool ta = a->targetTexture != nullptr, tb = b->targetTexture != nullptr;
+        return ta != tb ? ta : a->depth < b->depth;
+    });
     const auto batchStart = std::chrono::steady_clock::now();
     std::vector<const Renderer*> outlined;
     for (Outline* o : outlines_) {
@@ -181,17 +187,23 @@ void RenderSystem::DrawFrame(bool capture) {
     in.environment = settings_.empty() ? LightingEnvironment{} : settings_.front()->environment;
     FrameStats stats;
     stats.prepareMilliseconds = batchMs;
-    frame_->Draw(in, ++frameIndex_, stats);
 
-    // UI layers in sort order (stable: equal orders keep their registration order).
+    // UI layers in sort order (stable: equal orders keep their registration order),
+    // recorded before the cameras draw: world-space canvases go into their 3D pass.
     if (!painter_) painter_ = std::make_unique<UiPainter>(Vector2(0.0f));
     *painter_ = UiPainter(Vector2(static_cast<float>(w), static_cast<float>(h)));
     std::vector<UiLayer*> layers = uiLayers_;
     std::stable_sort(layers.begin(), layers.end(),
                      [](UiLayer* a, UiLayer* b) { return a->uiSortOrder() < b->uiSortOrder(); });
-    for (UiLayer* l : layers)
+    worldPanels_.clear();
+    for (UiLayer* l : layers) {
         l->PaintUi(*painter_);
+        l->PaintWorldUi(worldPanels_);
+    }
     if (showStats) PaintStats(*painter_, stats_);
+    in.worldUi = &worldPanels_;
+
+    frame_->Draw(in, ++frameIndex_, stats);
     frame_->DrawUi(*painter_, w, h, stats);
 
     stats.staticBatches = batcher_->batchCount();
@@ -256,6 +268,10 @@ void RenderSystem::OnEndFrame() {
     debugLines_.clear();
 }
 
+size_t RenderSystem::renderTargetCount() const {
+    return frame_ ? frame_->renderTargetCount() : 0;
+}
+
 void RenderSystem::Finish() {
     if (!glReady_) return;
     if (context_) context_->MakeCurrent();
@@ -284,6 +300,7 @@ void RenderSystem::OnShutdown() {
     settings_.clear();
     outlines_.clear();
     uiLayers_.clear();
+    worldPanels_.clear();
 }
 
 }  // namespace engine

@@ -29,6 +29,7 @@ class GlContext;
 class GlFrameTarget;
 class FrameRenderer;
 class StaticBatcher;
+struct WorldUiPanel;
 
 class RenderSystem final : public EngineSystem {
   public:
@@ -82,6 +83,8 @@ class RenderSystem final : public EngineSystem {
     // False once making a GL context has failed (drawing is then skipped).
     bool available() const { return !glFailed_; }
     const FrameStats& lastFrameStats() const { return stats_; }
+    // Render textures that hold GPU buffers now (freed a frame after their release).
+    size_t renderTargetCount() const;
     // Waits until the GPU has finished the frames drawn so far (benchmarks).
     void Finish();
 
@@ -102,6 +105,7 @@ class RenderSystem final : public EngineSystem {
     std::vector<UiLayer*> uiLayers_;
     std::vector<DebugLine3D> debugLines_;
     std::unique_ptr<UiPainter> painter_;
+    std::vector<WorldUiPanel> worldPanels_;
     float smoothedFrame_ = 1.0f / 60.0f;
 
     std::unique_ptr<GlContext> context_;

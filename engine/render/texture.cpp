@@ -33,6 +33,8 @@ Texture::Texture(std::string name, Bitmap image)
         Log::Error("texture \"{}\" has no valid pixels; using one white pixel", name_);
         image_ = Bitmap{1, 1, {255, 255, 255, 255}};
     }
+    width_ = image_.width;
+    height_ = image_.height;
 }
 
 std::shared_ptr<Texture> Texture::LoadFile(const std::filesystem::path& file,
@@ -49,11 +51,17 @@ const std::shared_ptr<Texture>& Texture::White() {
 }
 
 void Texture::SetImage(Bitmap image) {
+    if (renderTarget()) {
+        Log::Error("texture \"{}\" is drawn by a camera; its pixels cannot be set", name_);
+        return;
+    }
     if (image.empty() || image.rgba.size() != static_cast<size_t>(image.width) * image.height * 4) {
         Log::Error("texture \"{}\": ignored pixels of a bad size", name_);
         return;
     }
     image_ = std::move(image);
+    width_ = image_.width;
+    height_ = image_.height;
     ++version_;
 }
 

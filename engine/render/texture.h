@@ -12,12 +12,15 @@
 
 namespace engine {
 
+class RenderTexture;
+
 enum class FilterMode { Point, Bilinear };
 enum class WrapMode { Repeat, Clamp };
 
 class Texture {
   public:
     Texture(std::string name, Bitmap image);
+    virtual ~Texture() = default;
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
 
@@ -28,8 +31,8 @@ class Texture {
     static const std::shared_ptr<Texture>& White();
 
     const std::string& name() const { return name_; }
-    int width() const { return image_.width; }
-    int height() const { return image_.height; }
+    int width() const { return width_; }
+    int height() const { return height_; }
     const Bitmap& image() const { return image_; }
     // Replaces the pixels (same or new size); the GPU copy follows at the next draw.
     void SetImage(Bitmap image);
@@ -43,12 +46,22 @@ class Texture {
     // Unique per texture for the process; version bumps on every change.
     uint64_t serial() const { return serial_; }
     uint64_t version() const { return version_; }
+    // A texture whose picture a camera draws on the GPU (its pixels here are a stand-in).
+    virtual const RenderTexture* renderTarget() const { return nullptr; }
+
+  protected:
+    void SetSize(int width, int height) {
+        width_ = width;
+        height_ = height;
+        ++version_;
+    }
 
   private:
     std::string name_;
     Bitmap image_;
     uint64_t serial_ = 0;
     uint64_t version_ = 1;
+    int width_ = 0, height_ = 0;
 };
 
 }  // namespace engine

@@ -16,6 +16,7 @@
 namespace engine {
 
 class Texture;
+struct WorldUiPanel;
 
 enum class FillMethod { Horizontal = 0, Vertical = 1, Radial90 = 2, Radial180 = 3, Radial360 = 4 };
 
@@ -92,6 +93,8 @@ class UiLayer {
     virtual ~UiLayer() = default;
     virtual int uiSortOrder() const = 0;  // lower paints first
     virtual void PaintUi(UiPainter& painter) = 0;
+    // Appends the canvases placed in the world, right after PaintUi (world_ui_panel.h).
+    virtual void PaintWorldUi(std::vector<WorldUiPanel>& panels) { (void)panels; }
 };
 
 }  // namespace engine

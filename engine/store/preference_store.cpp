@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "engine/core/log.h"
+#include "engine/core/printable.h"
 
 namespace fs = std::filesystem;
 
@@ -50,6 +51,33 @@ bool IsBusy(int rc) {
 bool IsDamage(int rc) {
     const int primary = rc & 0xff;
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// False when this process cannot write the file (or, for a missing file, its folder).
+bool PlaceWritable(const std::string& path) {
+    std::error_code ec;
+    const bool exists = fs::exists(path, ec);
+    const std::string place = exists ? path : fs::path(path).parent_path().string();
+    if (::access(place.empty() ? "." : place.c_str(), W_OK) != 0) return false;
+    if (!exists) return true;
+    const std::string folder = fs::path(path).parent_path().string();
+    return ::access(folder.empty() ? "." : folder.c_str(), W_OK) == 0;
+}
+
+// An SQLite file name for `path`; `immutable` tells it the file cannot change under it.
+std::string FileUri(const std::string& path, bool immutable) {
+    std::string uri = "file:";
+    for (char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            static const char kHex[] = "0123456789ABCDEF";
+            uri += '%';
+            uri += kHex[static_cast<unsigned char>(c) >> 4];
+            uri += kHex[c & 0xf];
+        } else {
+            uri += c;
+        }
+    }
+    return uri + (immutable ? "?mode=ro&immutable=1" : "?mode=ro");
 }
 
 void SyncFolder(const std::string& folder) {
@@ -107,6 +135,16 @@ bool PreferenceStore::persistent() const {
     return db_ != nullptr;
 }
 
+bool PreferenceStore::readOnly() const {
+    std::lock_guard lock(mutex_);
+    return readOnly_;
+}
+
+size_t PreferenceStore::unsavedCount() const {
+    std::lock_guard lock(mutex_);
+    return unsaved_.size();
+}
+
 std::string PreferenceStore::MoveFilesAside(std::string_view reason) {
     std::error_code ec;
     const std::string stamp = std::string(reason) + "-" + LocalStamp();
@@ -140,21 +178,34 @@ std::string PreferenceStore::MoveFilesAside(std::string_view reason) {
     return target;
 }
 
-bool PreferenceStore::TryOpen(std::string& error, bool& busy) {
-    busy = false;
+bool PreferenceStore::TryOpen(std::string& error, int& code, bool readOnly) {
+    code = SQLITE_OK;
     std::error_code ec;
     const bool existed = fs::exists(path_, ec) && fs::file_size(path_, ec) > 0;
     auto db = std::make_unique<Db>();
-    int rc = sqlite3_open_v2(path_.c_str(), &db->handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                             nullptr);
-    auto fail = [&](int code, std::string_view step) {
-        busy = IsBusy(code);
+    // A read-only place cannot hold the log's index: a file without a pending log is
+    // opened as unchanging, one with a log through the index already there.
+    std::error_code walEc;
+    const bool pendingLog =
+        fs::exists(path_ + "-wal", walEc) && fs::file_size(path_ + "-wal", walEc) > 0;
+    const std::string name = readOnly ? FileUri(path_, !pendingLog) : path_;
+    const int flags = readOnly ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI
+                               : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    int rc = sqlite3_open_v2(name.c_str(), &db->handle, flags, nullptr);
+    auto fail = [&](int failed, std::string_view step) {
+        code = failed;
         error = std::string(step) + ": " + db->Error();
         return false;
     };
     if (rc != SQLITE_OK) return fail(rc, "open");
     sqlite3_extended_result_codes(db->handle, 1);
     sqlite3_busy_timeout(db->handle, 2000);
+    // SQLite falls back to reading a file it may not write: that is the read-only case.
+    if (!readOnly && sqlite3_db_readonly(db->handle, "main") == 1) {
+        code = SQLITE_READONLY;
+        error = "it opens for reading only";
+        return false;
+    }
 
     std::string appId, tables;
     if ((rc = db->QueryText("PRAGMA application_id", appId)) != SQLITE_OK)
@@ -163,6 +214,7 @@ bool PreferenceStore::TryOpen(std::string& error, bool& busy) {
         return fail(rc, "schema");
     const bool fresh = tables == "0";
     if (!fresh && appId != std::to_string(kApplicationId)) {
+        code = SQLITE_NOTADB;
         error = "not a preference store (application id " + appId + ")";
         return false;
     }
@@ -171,35 +223,40 @@ bool PreferenceStore::TryOpen(std::string& error, bool& busy) {
     if ((rc = db->QueryText("PRAGMA quick_check", check)) != SQLITE_OK)
         return fail(rc, "integrity check");
     if (check != "ok") {
+        code = SQLITE_CORRUPT;
         error = "integrity check: " + check;
         return false;
     }
 
-    // Only a file known to be ours is switched to write-ahead logging.
-    std::string mode;
-    if ((rc = db->QueryText("PRAGMA journal_mode=WAL", mode)) != SQLITE_OK)
-        return fail(rc, "journal mode");
-    if (mode != "wal") {
-        error = "journal mode: the file refused write-ahead logging (" + mode + ")";
-        return false;
+    if (!readOnly) {
+        // Only a file known to be ours is switched to write-ahead logging.
+        std::string mode;
+        if ((rc = db->QueryText("PRAGMA journal_mode=WAL", mode)) != SQLITE_OK)
+            return fail(rc, "journal mode");
+        if (mode != "wal") {
+            code = SQLITE_CANTOPEN;
+            error = "journal mode: the file refused write-ahead logging (" + mode + ")";
+            return false;
+        }
+        // Commits reach the log at once (safe against a killed process); Save syncs them.
+        if ((rc = db->Exec("PRAGMA synchronous=NORMAL")) != SQLITE_OK)
+            return fail(rc, "synchronous");
+        if (fresh) {
+            const std::string create =
+                "BEGIN IMMEDIATE;"
+                "PRAGMA application_id=" +
+                std::to_string(kApplicationId) +
+                ";"
+                "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT "
+                "ROWID;"
+                "COMMIT;";
+            if ((rc = db->Exec(create.c_str())) != SQLITE_OK) return fail(rc, "create");
+            needsDirSync_ = true;
+        }
     }
-    // Commits reach the log at once (safe against a killed process); Save syncs them.
-    if ((rc = db->Exec("PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc, "synchronous");
 
-    if (fresh) {
-        const std::string create =
-            "BEGIN IMMEDIATE;"
-            "PRAGMA application_id=" +
-            std::to_string(kApplicationId) +
-            ";"
-            "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
-            "COMMIT;";
-        if ((rc = db->Exec(create.c_str())) != SQLITE_OK) return fail(rc, "create");
-        needsDirSync_ = true;
-    }
-
-    std::map<std::string, Value, std::less<>> loaded;
-    {
+    Values loaded;
+    if (!fresh) {
         Statement all;
         rc = sqlite3_prepare_v2(db->handle, "SELECT key, value FROM prefs", -1, &all.stmt, nullptr);
         if (rc != SQLITE_OK) return fail(rc, "read");
@@ -213,7 +270,7 @@ bool PreferenceStore::TryOpen(std::string& error, bool& busy) {
                         Log::Warning(
                             "preference store {}: key \"{}\" holds {} beyond 32 bits; "
                             "ignored",
-                            path_, key, static_cast<long long>(v));
+                            path_, Printable(key), static_cast<long long>(v));
                         continue;
                     }
                     loaded[key] = static_cast<int32_t>(v);
@@ -232,10 +289,15 @@ bool PreferenceStore::TryOpen(std::string& error, bool& busy) {
                     Log::Warning(
                         "preference store {}: key \"{}\" holds no int, float or text; "
                         "ignored",
-                        path_, key);
+                        path_, Printable(key));
             }
         }
         if (rc != SQLITE_DONE) return fail(rc, "read");
+    }
+
+    if (readOnly) {
+        values_ = std::move(loaded);
+        return true;  // the connection goes: nothing will be written through it
     }
 
     const char* upsert =
@@ -264,20 +326,58 @@ void PreferenceStore::Open() {
     if (!fs::exists(path_, ec) && fs::exists(path_ + "-wal", ec)) MoveFilesAside("orphan");
 
     std::string error;
-    bool busy = false;
-    if (TryOpen(error, busy)) return;
+    int code = SQLITE_OK;
+    if (TryOpen(error, code, false)) return;
     db_.reset();
-    if (busy) {
+    if (IsBusy(code)) {
         Log::Error(
             "preference store {} is locked by another process ({}); values are kept in "
             "memory only",
             path_, error);
         return;
     }
+    if (!PlaceWritable(path_) || (code & 0xff) == SQLITE_READONLY) {
+        OpenInReadOnlyPlace(error);
+        return;
+    }
     Recover(error);
 }
 
+void PreferenceStore::OpenInReadOnlyPlace(const std::string& error) {
+    std::error_code ec;
+    if (!fs::exists(path_, ec)) {
+        Log::Error("preference store {} cannot be made ({}); progress cannot be saved", path_,
+                   error);
+        return;
+    }
+    std::string readError;
+    int code = SQLITE_OK;
+    if (TryOpen(readError, code, true)) {
+        readOnly_ = true;
+        Log::Error(
+            "preference store {} cannot be written ({}); progress is read but cannot be saved",
+            path_, error);
+        return;
+    }
+    values_.clear();
+    if (PlaceWritable(fs::path(path_).parent_path().string()) && !IsBusy(code)) {
+        Recover(readError);  // the folder takes a fresh file: this one is not ours to read
+        return;
+    }
+    // Nothing can be moved aside here, and a file that may be good is left as it is.
+    Log::Error(
+        "preference store {} cannot be read ({}) in a place that cannot be written; it is left "
+        "as it is and progress cannot be saved",
+        path_, readError);
+}
+
 void PreferenceStore::Recover(std::string_view why) {
+    // An open group's pending writes go with the file: memory returns to its start.
+    if (!groups_.empty()) {
+        values_ = groups_.front().values;
+        unsaved_ = groups_.front().unsaved;
+        FailGroup("the file was damaged");
+    }
     CloseDb();
     const std::string moved = MoveFilesAside("corrupt");
     if (!moved.empty()) movedAside_ = moved;
@@ -286,56 +386,135 @@ void PreferenceStore::Recover(std::string_view why) {
         "store",
         path_, why, moved.empty() ? std::string("(nothing moved)") : moved);
     auto kept = std::move(values_);
+    values_.clear();
     std::string error;
-    bool busy = false;
-    if (!TryOpen(error, busy)) {
+    int code = SQLITE_OK;
+    if (!TryOpen(error, code, false)) {
         db_.reset();
         values_ = std::move(kept);
+        for (const auto& [key, value] : values_)
+            unsaved_.insert(key);
         Log::Error(
             "preference store {}: a fresh store cannot be made either ({}); values are "
             "kept in memory only",
             path_, error);
         return;
     }
+    unsaved_.clear();
     if (kept.empty()) return;
-    // Damage found while running: what the game already holds goes into the fresh file.
-    values_.clear();
+    // Damage found while running: what the game already holds goes into the fresh file,
+    // all of it or, when the disk refuses, none (and it stays unsaved).
     recovering_ = true;
-    db_->Exec("BEGIN IMMEDIATE");
-    for (auto& [key, value] : kept)
-        Write(key, value);
-    if (db_) db_->Exec("COMMIT");
+    int rc = db_->Exec("BEGIN IMMEDIATE");
+    for (auto it = kept.begin(); rc == SQLITE_OK && it != kept.end(); ++it)
+        if (const int w = WriteRow(it->first, it->second); w != SQLITE_DONE) rc = w;
+    if (rc == SQLITE_OK) rc = db_->Exec("COMMIT");
+    if (rc != SQLITE_OK) {
+        Log::Error(
+            "preference store {}: the values cannot be written into the fresh store ({}); they "
+            "are kept in memory only",
+            path_, db_->Error());
+        if (!sqlite3_get_autocommit(db_->handle)) db_->Exec("ROLLBACK");
+        for (const auto& [key, value] : kept)
+            unsaved_.insert(key);
+    }
+    values_ = std::move(kept);
     recovering_ = false;
 }
 
-void PreferenceStore::BeginGroup() {
-    std::lock_guard lock(mutex_);
-    if (groupDepth_++ == 0 && db_) db_->Exec("BEGIN IMMEDIATE");
+int PreferenceStore::ExecGroupStep(const std::string& sql) {
+    const int rc = db_->Exec(sql.c_str());
+    if (rc != SQLITE_OK) FailGroup(sql + ": " + db_->Error());
+    return rc;
 }
 
-void PreferenceStore::CommitGroup() {
+void PreferenceStore::FailGroup(std::string why) {
+    if (groupFailed_) return;
+    groupFailed_ = true;
+    groupError_ = std::move(why);
+    Log::Error("preference store {}: a group of changes cannot be stored ({}); it will be undone",
+               path_, groupError_);
+}
+
+// Returns memory to what the outermost group began with and the file to its last commit.
+void PreferenceStore::UndoGroups(std::string_view why) {
+    if (db_ && !sqlite3_get_autocommit(db_->handle) && db_->Exec("ROLLBACK") != SQLITE_OK)
+        Log::Error("preference store {}: rollback failed: {}", path_, db_->Error());
+    if (!groups_.empty()) {
+        values_ = std::move(groups_.front().values);
+        unsaved_ = std::move(groups_.front().unsaved);
+    }
+    groups_.clear();
+    groupFailed_ = false;
+    groupError_.clear();
+    saveAfterGroup_ = false;
+    Log::Error("preference store {}: a group of changes was undone ({})", path_, why);
+}
+
+bool PreferenceStore::BeginGroup() {
+    std::lock_guard lock(mutex_);
+    groups_.push_back({values_, unsaved_});
+    if (!db_ || groupFailed_) return false;
+    const std::string sql =
+        groups_.size() == 1 ? "BEGIN IMMEDIATE" : "SAVEPOINT g" + std::to_string(groups_.size());
+    return ExecGroupStep(sql) == SQLITE_OK;
+}
+
+bool PreferenceStore::CommitGroup() {
     bool save = false;
     {
         std::lock_guard lock(mutex_);
-        if (groupDepth_ == 0 || --groupDepth_ > 0) return;
-        if (db_) db_->Exec("COMMIT");
+        if (groups_.empty()) return false;
+        if (groups_.size() > 1) {
+            if (db_ && !groupFailed_) ExecGroupStep("RELEASE g" + std::to_string(groups_.size()));
+            groups_.pop_back();
+            return db_ && !groupFailed_;
+        }
+        if (!db_) {  // nothing to match: memory is all there is
+            groups_.clear();
+            return false;
+        }
+        if (!groupFailed_) ExecGroupStep("COMMIT");
+        if (groupFailed_) {
+            UndoGroups(groupError_);
+            return false;
+        }
+        groups_.clear();
         save = std::exchange(saveAfterGroup_, false);
     }
     if (save) Save();
+    return true;
+}
+
+void PreferenceStore::RollbackGroup() {
+    std::lock_guard lock(mutex_);
+    if (groups_.empty()) return;
+    if (groups_.size() > 1) {
+        const std::string name = "g" + std::to_string(groups_.size());
+        if (db_ && !groupFailed_ && ExecGroupStep("ROLLBACK TO " + name) == SQLITE_OK)
+            ExecGroupStep("RELEASE " + name);
+        values_ = std::move(groups_.back().values);
+        unsaved_ = std::move(groups_.back().unsaved);
+        groups_.pop_back();
+        return;
+    }
+    UndoGroups("given up");
 }
 
 void PreferenceStore::HandleWriteError(int rc, std::string_view what, std::string_view key) {
     if (IsDamage(rc) && !recovering_) {
-        Recover(std::string(what) + " \"" + std::string(key) + "\": " + db_->Error());
+        Recover(std::string(what) + " \"" + Printable(key) + "\": " + db_->Error());
+        return;
+    }
+    if (!groups_.empty()) {
+        FailGroup(std::string(what) + " \"" + Printable(key) + "\": " + db_->Error());
         return;
     }
     Log::Error("preference store {}: {} \"{}\" failed: {}; the value is kept in memory", path_,
-               what, key, db_->Error());
+               what, Printable(key), db_->Error());
 }
 
-void PreferenceStore::Write(std::string_view key, const Value& value) {
-    values_.insert_or_assign(std::string(key), value);
-    if (!db_) return;
+int PreferenceStore::WriteRow(std::string_view key, const Value& value) {
     sqlite3_stmt* s = db_->upsert.stmt;
     sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     if (const auto* i = std::get_if<int32_t>(&value)) {
@@ -349,36 +528,77 @@ void PreferenceStore::Write(std::string_view key, const Value& value) {
     const int rc = sqlite3_step(s);
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);
-    if (rc != SQLITE_DONE) HandleWriteError(rc, "write", key);
+    return rc;
 }
 
-void PreferenceStore::Erase(std::string_view key) {
-    if (!db_) return;
+int PreferenceStore::EraseRow(std::string_view key) {
     sqlite3_stmt* s = db_->erase.stmt;
     sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     const int rc = sqlite3_step(s);
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);
-    if (rc != SQLITE_DONE) HandleWriteError(rc, "delete", key);
+    return rc;
 }
 
-void PreferenceStore::Set(std::string_view key, Value value) {
+bool PreferenceStore::Write(std::string_view key, const Value& value) {
+    values_.insert_or_assign(std::string(key), value);
+    auto mark = unsaved_.insert(std::string(key)).first;
+    if (!db_ || groupFailed_) return false;
+    const int rc = WriteRow(key, value);
+    if (rc != SQLITE_DONE) {
+        HandleWriteError(rc, "write", key);
+        return db_ && !unsaved_.contains(key) && !groupFailed_;  // a recovery may have stored it
+    }
+    unsaved_.erase(mark);
+    return true;
+}
+
+bool PreferenceStore::Erase(std::string_view key) {
+    auto mark = unsaved_.insert(std::string(key)).first;
+    if (!db_ || groupFailed_) return false;
+    const int rc = EraseRow(key);
+    if (rc != SQLITE_DONE) {
+        HandleWriteError(rc, "delete", key);
+        return db_ && !unsaved_.contains(key) && !groupFailed_;
+    }
+    unsaved_.erase(mark);
+    return true;
+}
+
+bool PreferenceStore::FlushUnsaved() {
+    const KeySet pending = unsaved_;
+    for (const auto& key : pending) {
+        if (!db_) return false;
+        auto it = values_.find(key);
+        const int rc = it != values_.end() ? WriteRow(key, it->second) : EraseRow(key);
+        if (rc != SQLITE_DONE) {
+            HandleWriteError(rc, it != values_.end() ? "write" : "delete", key);
+            return false;
+        }
+        unsaved_.erase(key);
+    }
+    return db_ != nullptr;
+}
+
+bool PreferenceStore::Set(std::string_view key, Value value) {
     std::lock_guard lock(mutex_);
     auto it = values_.find(key);
-    if (it != values_.end() && it->second == value) return;  // unchanged: no write
-    Write(key, value);
+    // Unchanged and in the file: no write. An unsaved value is tried again.
+    if (it != values_.end() && it->second == value && !unsaved_.contains(key))
+        return db_ != nullptr && !groupFailed_;
+    return Write(key, value);
 }
 
-void PreferenceStore::SetInt(std::string_view key, int32_t value) {
-    Set(key, value);
+bool PreferenceStore::SetInt(std::string_view key, int32_t value) {
+    return Set(key, value);
 }
 
-void PreferenceStore::SetFloat(std::string_view key, float value) {
-    Set(key, value);
+bool PreferenceStore::SetFloat(std::string_view key, float value) {
+    return Set(key, value);
 }
 
-void PreferenceStore::SetString(std::string_view key, std::string_view value) {
-    Set(key, std::string(value));
+bool PreferenceStore::SetString(std::string_view key, std::string_view value) {
+    return Set(key, std::string(value));
 }
 
 template <class T>
@@ -436,30 +656,45 @@ size_t PreferenceStore::Count() const {
     return values_.size();
 }
 
-void PreferenceStore::DeleteKey(std::string_view key) {
+bool PreferenceStore::DeleteKey(std::string_view key) {
     std::lock_guard lock(mutex_);
     auto it = values_.find(key);
-    if (it == values_.end()) return;
-    values_.erase(it);
-    Erase(key);
+    if (it == values_.end() && !unsaved_.contains(key)) return db_ != nullptr && !groupFailed_;
+    if (it != values_.end()) values_.erase(it);
+    return Erase(key);
 }
 
-void PreferenceStore::DeleteAll() {
+bool PreferenceStore::DeleteAll() {
     std::lock_guard lock(mutex_);
+    // Should the file refuse, every key it may still hold is an unsaved deletion.
+    KeySet held = std::move(unsaved_);
+    for (const auto& [key, value] : values_)
+        held.insert(key);
     values_.clear();
-    if (!db_) return;
+    unsaved_ = std::move(held);
+    if (!db_ || groupFailed_) return false;
     sqlite3_stmt* s = db_->eraseAll.stmt;
     const int rc = sqlite3_step(s);
     sqlite3_reset(s);
-    if (rc != SQLITE_DONE) HandleWriteError(rc, "delete", "*");
+    if (rc != SQLITE_DONE) {
+        HandleWriteError(rc, "delete", "*");
+        return false;
+    }
+    unsaved_.clear();
+    return true;
 }
 
 bool PreferenceStore::Save() {
     std::lock_guard lock(mutex_);
     if (!db_) return false;
-    if (groupDepth_ > 0) {
+    if (!groups_.empty()) {
         saveAfterGroup_ = true;  // a checkpoint cannot run inside the open group
-        return true;
+        return !groupFailed_;
+    }
+    if (!FlushUnsaved()) {
+        Log::Error("preference store {}: {} values are still in memory only", path_,
+                   unsaved_.size());
+        return false;
     }
     // A full checkpoint syncs the log, copies it into the file and syncs the file.
     const int rc =
@@ -484,10 +719,14 @@ std::string PreferenceStore::MoveAsideAndStartFresh(std::string_view reason) {
     std::lock_guard lock(mutex_);
     CloseDb();
     values_.clear();
+    unsaved_.clear();
+    groups_.clear();
+    groupFailed_ = false;
+    readOnly_ = false;
     const std::string moved = MoveFilesAside(reason);
     std::string error;
-    bool busy = false;
-    if (!TryOpen(error, busy)) {
+    int code = SQLITE_OK;
+    if (!TryOpen(error, code, false)) {
         db_.reset();
         Log::Error(
             "preference store {}: a fresh store cannot be made ({}); values are kept in "

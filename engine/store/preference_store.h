@@ -6,12 +6,18 @@
 //
 // A file that cannot be opened or read is moved aside as "<file>.corrupt-<date>-<time>"
 // (never deleted), logged with both paths, and the store starts empty. When even a fresh
-// file cannot be made the store keeps its values in memory and logs why.
+// file cannot be made the store keeps its values in memory and logs why. A good file in a
+// folder (or on a disk) that cannot be written is read as it is and never moved: its values
+// are there, and what the game changes is kept in memory only.
+//
+// A write the file refused (disk full, read-only file) leaves its value in memory, marked
+// unsaved; the next write of that key, or Save, tries again.
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -29,9 +35,11 @@ class PreferenceStore {
     PreferenceStore(const PreferenceStore&) = delete;
     PreferenceStore& operator=(const PreferenceStore&) = delete;
 
-    void SetInt(std::string_view key, int32_t value);
-    void SetFloat(std::string_view key, float value);
-    void SetString(std::string_view key, std::string_view value);
+    // True once the value is in the file (inside a group: in the group's pending write);
+    // false while it lives in memory only.
+    bool SetInt(std::string_view key, int32_t value);
+    bool SetFloat(std::string_view key, float value);
+    bool SetString(std::string_view key, std::string_view value);
 
     // The stored value when the key holds that kind, else the default.
     int32_t GetInt(std::string_view key, int32_t defaultValue = 0) const;
@@ -43,16 +51,22 @@ class PreferenceStore {
     std::vector<std::string> Keys() const;  // sorted
     size_t Count() const;
 
-    void DeleteKey(std::string_view key);
-    void DeleteAll();
+    bool DeleteKey(std::string_view key);
+    bool DeleteAll();
 
     // Writes between BeginGroup and CommitGroup reach the file together or not at all (a
     // kill in between loses the whole group). Groups nest; only the outermost commits.
-    void BeginGroup();
-    void CommitGroup();
+    // When any step of a group fails (it cannot start, a write or the commit is refused)
+    // the failure is logged and the whole group is undone, in the file and in memory, so
+    // memory matches the file again. RollbackGroup undoes the innermost group on purpose.
+    // BeginGroup and CommitGroup return false when the group is not (or will not be) stored.
+    bool BeginGroup();
+    bool CommitGroup();
+    void RollbackGroup();
 
-    // Makes every committed change durable against a power cut (checkpoint and fsync).
-    // Typically well under a millisecond on an SSD; returns false when the disk refused.
+    // Writes what is still unsaved, then makes every committed change durable against a
+    // power cut (checkpoint and fsync). Typically well under a millisecond on an SSD;
+    // returns false when the disk refused or a value is still in memory only.
     bool Save();
 
     // Closes the file, moves it aside as "<file>.<reason>-<date>-<time>" and starts empty.
@@ -60,8 +74,12 @@ class PreferenceStore {
     std::string MoveAsideAndStartFresh(std::string_view reason);
 
     const std::string& path() const { return path_; }
-    // False while values live in memory only (the file could not be made).
+    // False while values live in memory only (the file could not be made or written).
     bool persistent() const;
+    // True when a good file was read from a place that cannot be written.
+    bool readOnly() const;
+    // Keys whose value (or deletion) is in memory only.
+    size_t unsavedCount() const;
     // Where a bad file found at open was moved (empty when none was).
     const std::string& movedAsidePath() const { return movedAside_; }
 
@@ -69,25 +87,44 @@ class PreferenceStore {
     using Value = std::variant<int32_t, float, std::string>;
     struct Db;
 
-    void Set(std::string_view key, Value value);
+    using Values = std::map<std::string, Value, std::less<>>;
+    using KeySet = std::set<std::string, std::less<>>;
+    // What memory held when a group began, to undo it.
+    struct GroupStart {
+        Values values;
+        KeySet unsaved;
+    };
+
+    bool Set(std::string_view key, Value value);
     template <class T>
     std::optional<T> Get(std::string_view key) const;
     void Open();
-    bool TryOpen(std::string& error, bool& busy);
-    void Write(std::string_view key, const Value& value);
-    void Erase(std::string_view key);
+    bool TryOpen(std::string& error, int& code, bool readOnly);
+    void OpenInReadOnlyPlace(const std::string& error);
+    int WriteRow(std::string_view key, const Value& value);
+    int EraseRow(std::string_view key);
+    bool Write(std::string_view key, const Value& value);
+    bool Erase(std::string_view key);
+    bool FlushUnsaved();
     void HandleWriteError(int rc, std::string_view what, std::string_view key);
+    void FailGroup(std::string why);
+    void UndoGroups(std::string_view why);
+    int ExecGroupStep(const std::string& sql);
     void Recover(std::string_view why);
     std::string MoveFilesAside(std::string_view reason);
     void CloseDb();
 
     std::string path_;
     std::string movedAside_;
-    std::map<std::string, Value, std::less<>> values_;
+    Values values_;
+    KeySet unsaved_;
     std::unique_ptr<Db> db_;
+    bool readOnly_ = false;
     bool needsDirSync_ = false;
     bool recovering_ = false;
-    int groupDepth_ = 0;
+    std::vector<GroupStart> groups_;
+    bool groupFailed_ = false;
+    std::string groupError_;
     bool saveAfterGroup_ = false;
     mutable std::mutex mutex_;
 };

@@ -3,6 +3,7 @@
 // (Application::persistentDataPath() + "/prefs.db"), opened on first use and closed when
 // an engine boots or shuts down.
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <string_view>
 
@@ -21,10 +22,11 @@ class Preferences {
     static void Close();
     static std::string FilePath();
 
-    static void SetInt(std::string_view key, int32_t value) { Store().SetInt(key, value); }
-    static void SetFloat(std::string_view key, float value) { Store().SetFloat(key, value); }
-    static void SetString(std::string_view key, std::string_view value) {
-        Store().SetString(key, value);
+    // True once the value is in the file (see PreferenceStore).
+    static bool SetInt(std::string_view key, int32_t value) { return Store().SetInt(key, value); }
+    static bool SetFloat(std::string_view key, float value) { return Store().SetFloat(key, value); }
+    static bool SetString(std::string_view key, std::string_view value) {
+        return Store().SetString(key, value);
     }
     static int32_t GetInt(std::string_view key, int32_t defaultValue = 0) {
         return Store().GetInt(key, defaultValue);
@@ -36,17 +38,26 @@ class Preferences {
         return Store().GetString(key, defaultValue);
     }
     static bool HasKey(std::string_view key) { return Store().HasKey(key); }
-    static void DeleteKey(std::string_view key) { Store().DeleteKey(key); }
-    static void DeleteAll() { Store().DeleteAll(); }
+    static bool DeleteKey(std::string_view key) { return Store().DeleteKey(key); }
+    static bool DeleteAll() { return Store().DeleteAll(); }
     static bool Save() { return Store().Save(); }
 
-    // Writes made while a Group lives are stored together or not at all.
+    // Writes made while a Group lives are stored together or not at all. A Group left by
+    // an exception undoes its writes instead of committing them.
     class Group {
       public:
-        Group() { Store().BeginGroup(); }
-        ~Group() { Store().CommitGroup(); }
+        Group() : exceptions_(std::uncaught_exceptions()) { Store().BeginGroup(); }
+        ~Group() {
+            if (std::uncaught_exceptions() > exceptions_)
+                Store().RollbackGroup();
+            else
+                Store().CommitGroup();
+        }
         Group(const Group&) = delete;
         Group& operator=(const Group&) = delete;
+
+      private:
+        int exceptions_;
     };
 };
 

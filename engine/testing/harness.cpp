@@ -4,9 +4,13 @@
 #include <cstdlib>
 #include <thread>
 
+#include "engine/core/game_object.h"
 #include "engine/core/input.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/time.h"
+#include "engine/render/camera.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_system.h"
 
 namespace engine::testing {
 
@@ -131,6 +135,53 @@ void Harness::Drag(Vector2 from, Vector2 to, int frames) {
     }
     TouchUp(to);
     StepFrames(1);
+}
+
+std::optional<Vector2> Harness::UIPoint(const std::string& path) {
+    GameObject* g = Find(path);
+    if (!g) {
+        Log::Error("harness: no object at \"{}\"", path);
+        return std::nullopt;
+    }
+    if (!g->activeInHierarchy()) {
+        Log::Error("harness: \"{}\" is inactive", path);
+        return std::nullopt;
+    }
+    // Objects made since the last frame are not laid out yet; a frame would do it first.
+    if (UISystem* ui = UISystem::Current()) ui->UpdateLayout();
+    const UIRect r = RectTransformUtil::ScreenRect(g->transform());
+    if (r.width <= 0.0f || r.height <= 0.0f) {
+        Log::Error("harness: \"{}\" has no rectangle on screen", path);
+        return std::nullopt;
+    }
+    return r.center();
+}
+
+bool Harness::TapUI(const std::string& path) {
+    const auto p = UIPoint(path);
+    if (p) Tap(*p);
+    return p.has_value();
+}
+
+bool Harness::PressUI(const std::string& path, float seconds) {
+    const auto p = UIPoint(path);
+    if (!p) return false;
+    TouchDown(*p);
+    StepFrames(1);
+    StepSeconds(seconds);
+    TouchUp(*p);
+    StepFrames(1);
+    return true;
+}
+
+bool Harness::DragWorld(const Camera& camera, Vector3 from, Vector3 to, int frames) {
+    const Vector3 a = camera.WorldToScreenPoint(from), b = camera.WorldToScreenPoint(to);
+    if (a.z <= 0.0f || b.z <= 0.0f) {
+        Log::Error("harness: a drag point is behind the camera {}", camera.gameObject()->name());
+        return false;
+    }
+    Drag(Vector2(a), Vector2(b), frames);
+    return true;
 }
 
 void Harness::PressKey(const std::string& name) {

@@ -5,15 +5,21 @@
 //   engine::testing::Harness h;
 //   h.LoadScene("Main");
 //   h.Tap({270, 480});
+//   EXPECT_TRUE(h.TapUI("Canvas/Panel/Buy"));
 //   h.StepSeconds(2);
 //   EXPECT_TRUE(h.log().Contains("..."));
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/prefab.h"
+
+namespace engine {
+class Camera;
+}
 
 namespace engine::testing {
 
@@ -64,6 +70,19 @@ class Harness {
     void Tap(Vector2 point);
     // Down at `from`, moves over `frames` frames to `to`, up.
     void Drag(Vector2 from, Vector2 to, int frames = 10);
+    // UI elements by object path ("Canvas/Panel/Buy"), touched at the centre of their
+    // rectangle on screen (after the canvas scaler), as a player's finger would. False,
+    // with an error logged, when no active element with a rectangle is at the path.
+    bool TapUI(const std::string& path);
+    // Down, held for `seconds`, up.
+    bool PressUI(const std::string& path, float seconds);
+    // The screen point those touch, laid out as of now.
+    std::optional<Vector2> UIPoint(const std::string& path);
+
+    // A drag between world points as the camera sees them. False, with an error logged,
+    // when either point is behind the camera.
+    bool DragWorld(const Camera& camera, Vector3 from, Vector3 to, int frames = 10);
+
     void PressKey(const std::string& name);
     void SetFocus(bool focused) { engine_->SetFocus(focused); }
     void SetPaused(bool paused) { engine_->SetPaused(paused); }

@@ -43,6 +43,7 @@ Canvas* Canvas::sortingCanvas() {
 
 float Canvas::scaleFactor() {
     Canvas* root = rootCanvas();
+    if (root->renderMode == RenderMode::WorldSpace) return 1.0f;
     const auto* scaler = root->GetComponent<CanvasScaler>();
     return scaler && scaler->enabled() ? scaler->ComputeScale(Input::screenSize()) : 1.0f;
 }
@@ -52,8 +53,14 @@ Vector2 Canvas::size() {
 }
 
 void Canvas::FitScreen(Vector2 screen) {
-    const float s = scaleFactor();
     Transform* t = transform();
+    if (renderMode == RenderMode::WorldSpace) {
+        // In the world the transform places the canvas, not its rectangle.
+        t->EnsureRect().anchoredPosition =
+            Vector2(t->localPosition()) - RectTransformUtil::AnchorReference(t);
+        return;
+    }
+    const float s = scaleFactor();
     RectData& r = t->EnsureRect();
     r.anchorMin = r.anchorMax = Vector2(0.0f);
     r.pivot = Vector2(0.5f);
@@ -83,7 +90,8 @@ void Canvas::OnDisable() {
 
 void Canvas::Visit(FieldVisitor& v) {
     Super::Visit(v);
-    v("sortingOrder", sortingOrder)("overrideSorting", overrideSorting);
+    v("sortingOrder", sortingOrder)("overrideSorting", overrideSorting)("renderMode", renderMode)(
+        "faceCamera", faceCamera);
 }
 
 float CanvasScaler::ComputeScale(Vector2 screen) const {

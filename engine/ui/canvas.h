@@ -4,27 +4,40 @@
 // by the scale factor of a CanvasScaler on the same object. Canvases draw, and take
 // pointer input, in increasing sort order (ties: scene order); a nested canvas with
 // `overrideSorting` starts its own sort order, otherwise it belongs to its parent's.
+//
+// A root canvas in world space stands in the world instead (health bars over
+// characters): its rectangle keeps its own size in UI units, its transform's scale
+// gives metres per unit (0.01: 100 units a metre), and the cameras whose culling
+// mask holds its layer draw it in their 3D pass, hidden by what stands in front.
+// It takes no pointer input and its masks do not clip.
 #include "engine/core/component.h"
 
 namespace engine {
+
+enum class RenderMode { ScreenSpaceOverlay = 0, WorldSpace = 2 };
 
 class Canvas : public Behaviour {
     RAILSHOT_COMPONENT(Canvas, Behaviour)
   public:
     int sortingOrder = 0;
-    bool overrideSorting = false;  // nested canvases only
+    bool overrideSorting = false;                            // nested canvases only
+    RenderMode renderMode = RenderMode::ScreenSpaceOverlay;  // root canvases only
+    // World space: turned to face each camera that draws it (billboard).
+    bool faceCamera = false;
 
     // No enabled canvas above it.
     bool isRootCanvas() const;
     Canvas* rootCanvas();
     // The canvas whose sort order this one draws with.
     Canvas* sortingCanvas();
-    // UI units to screen pixels (root: the scaler's factor, 1 without a scaler).
+    // UI units to screen pixels (root: the scaler's factor, 1 without a scaler or in
+    // world space).
     float scaleFactor();
     // Size of the canvas rectangle in UI units (the screen divided by the scale).
     Vector2 size();
 
-    // Fits a root canvas to the screen (the UI system does it every frame).
+    // Fits a root canvas to the screen (the UI system does it every frame); one in
+    // world space keeps the place and size its transform and rectangle give it.
     void FitScreen(Vector2 screenPixels);
 
     // The nearest enabled canvas at or above an object, or none.

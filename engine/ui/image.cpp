@@ -1,5 +1,8 @@
 #include "engine/ui/image.h"
 
+#include "engine/core/game_object.h"
+#include "engine/core/resources.h"
+#include "engine/render/camera.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine {
@@ -23,9 +26,16 @@ void Image::Visit(FieldVisitor& v) {
         "fillAmount", fillAmount)("fillClockwise", fillClockwise)("preserveAspect", preserveAspect);
 }
 
+const Texture* RawImage::shownTexture() const {
+    if (const Camera* c = camera.Get()) return c->targetTexture.get();
+    if (runtimeTexture) return runtimeTexture.get();
+    if (texture.empty()) return nullptr;
+    return Resources::Load<Texture>(texture).get();  // cached by the resources
+}
+
 void RawImage::Visit(FieldVisitor& v) {
     Super::Visit(v);
-    v("texture", texture)("uvRect", uvRect);
+    v("texture", texture)("uvRect", uvRect)("camera", camera);
 }
 
 }  // namespace engine

@@ -4,11 +4,14 @@
 // angle). Without a sprite it is a plain rectangle of its colour.
 #include <memory>
 
+#include "engine/core/object.h"
 #include "engine/render/texture.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/sprite.h"
 
 namespace engine {
+
+class Camera;
 
 class Image : public Graphic {
     RAILSHOT_COMPONENT(Image, Graphic)
@@ -42,8 +45,13 @@ class RawImage : public Graphic {
     RAILSHOT_COMPONENT(RawImage, Graphic)
   public:
     std::string texture;  // texture resource path
-    // Set at run time (decoded pictures); drawn instead of `texture` when present.
+    // Set at run time (decoded pictures, render textures); drawn instead of `texture`.
     std::shared_ptr<Texture> runtimeTexture;
+    // While this camera lives, shows its targetTexture over the fields above (a plain
+    // rectangle while the camera draws to the screen).
+    Ref<Camera> camera;
+    // The texture drawn now (none: a plain rectangle of the colour).
+    const Texture* shownTexture() const;
     Vector4 uvRect{0.0f, 0.0f, 1.0f, 1.0f};  // x, y, width, height
 
     void Visit(FieldVisitor& v) override;

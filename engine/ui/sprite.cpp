@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "engine/core/log.h"
+#include "engine/core/printable.h"
 #include "engine/core/resources.h"
 
 namespace engine {
@@ -81,12 +82,14 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::FromJson(const Json& j, const std::str
         float r[4];
         if (!e.is_object() || !e.contains("rect") || !ReadFloats(e["rect"], r, 4) || r[2] < 0 ||
             r[3] < 0) {
-            Log::Error("sprite atlas {}: sprite \"{}\" needs \"rect\": [x, y, w, h]", file, name);
+            Log::Error("sprite atlas {}: sprite \"{}\" needs \"rect\": [x, y, w, h]", file,
+                       Printable(name));
             continue;
         }
         s->rect = {r[0], r[1], r[2], r[3]};
         if (e.contains("border") && !ReadFloats(e["border"], &s->border.x, 4))
-            Log::Error("sprite atlas {}: sprite \"{}\": \"border\" must be 4 numbers", file, name);
+            Log::Error("sprite atlas {}: sprite \"{}\": \"border\" must be 4 numbers", file,
+                       Printable(name));
         atlas->sprites_[name] = std::move(s);
     }
     return atlas;

@@ -1,10 +1,13 @@
 // Drawing the canvases: every graphic of every layer, bottom layer first, each in
-// its screen rectangle (rotation is not drawn), clipped by its masks.
+// its screen rectangle (rotation is not drawn), clipped by its masks. World-space
+// canvases paint the same way onto their own plane, unclipped.
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/core/resources.h"
 #include "engine/render/texture.h"
+#include "engine/render/world_ui_panel.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/mask.h"
@@ -28,7 +31,8 @@ const Texture* TextureOf(const std::string& path, bool atlas = false) {
     return t.get();
 }
 
-void PaintImage(UiPainter& p, const Image& img, const Rect& r, const Color& c, float scale) {
+void PaintImage(UiPainter& p, const Image& img, const Rect& r, const std::array<Vector3, 4>& k,
+                const Color& c, float scale) {
     const Sprite* s = img.sprite.get();
     const Texture* tex = s ? TextureOf(s->texture, true) : nullptr;
     Rect uv(0, 0, 1, 1);
@@ -81,7 +85,6 @@ void PaintImage(UiPainter& p, const Image& img, const Rect& r, const Color& c, f
     }
     // A rotated element is drawn as its true quad (corners bottom-left, top-left,
     // top-right, bottom-right); the rectangle paths above stay axis-aligned.
-    const auto k = RectTransformUtil::WorldCorners(img.transform());
     if (!img.preserveAspect &&
         (std::abs(k[0].x - k[1].x) > 0.01f || std::abs(k[0].y - k[3].y) > 0.01f)) {
         const Color32 col = ToColor32(c.WithAlpha(c.a * p.alpha()));
@@ -95,40 +98,73 @@ void PaintImage(UiPainter& p, const Image& img, const Rect& r, const Color& c, f
     p.DrawRect(box, c, tex, uv);
 }
 
+// Paints a layer's graphics; `toPlane` maps world positions onto the painted plane
+// (none: they are screen pixels already).
+void PaintLayer(UiPainter& p, const UISystem::Layer& l, const Matrix4* toPlane) {
+    const float scale = Alive(l.canvas) ? l.canvas->scaleFactor() : 1.0f;
+    for (const UISystem::DrawItem& it : l.items) {
+        Graphic* g = it.graphic;
+        if (!Alive(g) || !g->isActiveAndEnabled()) continue;
+        if (auto* m = g->GetComponent<Mask>(); m && m->enabled() && !m->showMaskGraphic) continue;
+        const Color c = g->DrawColor();
+        if (c.a <= 0.0f) continue;
+        auto k = RectTransformUtil::WorldCorners(g->transform());
+        if (toPlane)
+            for (Vector3& corner : k)
+                corner = Vector3(*toPlane * Vector4(corner, 1.0f));
+        // The bounds of its corners on the plane (the screen rectangle on screen).
+        const Vector2 lo = glm::min(glm::min(Vector2(k[0]), Vector2(k[1])),
+                                    glm::min(Vector2(k[2]), Vector2(k[3])));
+        const Vector2 hi = glm::max(glm::max(Vector2(k[0]), Vector2(k[1])),
+                                    glm::max(Vector2(k[2]), Vector2(k[3])));
+        const Rect r(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y);
+        const bool clipped = it.clipped && !toPlane;
+        if (clipped) p.PushClip(ToRect(it.clip));
+        if (auto* img = dynamic_cast<Image*>(g)) {
+            PaintImage(p, *img, r, k, c, scale);
+        } else if (auto* raw = dynamic_cast<RawImage*>(g)) {
+            const Texture* tex = raw->shownTexture();
+            const Vector4& uv = raw->uvRect;
+            p.DrawRect(r, c, tex, Rect(uv.x, uv.y, uv.z, uv.w));
+        } else if (auto* text = dynamic_cast<Text*>(g)) {
+            TextStyle style;
+            style.size = std::clamp(static_cast<int>(text->fontSize * scale + 0.5f), 4, 256);
+            style.color = c;
+            style.alignment = static_cast<TextAlign>(text->alignment);
+            style.lineSpacing = text->lineSpacing;
+            p.DrawText(text->text, style, r);
+        } else {
+            p.DrawRect(r, c);
+        }
+        if (clipped) p.PopClip();
+    }
+}
+
 }  // namespace
 
 void UISystem::PaintUi(UiPainter& p) {
     UpdateLayout();
+    for (const Layer& l : layers_)
+        if (!IsWorldSpace(l)) PaintLayer(p, l, nullptr);
+}
+
+void UISystem::PaintWorldUi(std::vector<WorldUiPanel>& panels) {
+    // Layers as last laid out (PaintUi has just done it this frame).
     for (const Layer& l : layers_) {
-        const float scale = Alive(l.canvas) ? l.canvas->scaleFactor() : 1.0f;
-        for (const DrawItem& it : l.items) {
-            Graphic* g = it.graphic;
-            if (!Alive(g) || !g->isActiveAndEnabled()) continue;
-            if (auto* m = g->GetComponent<Mask>(); m && m->enabled() && !m->showMaskGraphic)
-                continue;
-            const Color c = g->DrawColor();
-            if (c.a <= 0.0f) continue;
-            const Rect r = ToRect(RectTransformUtil::ScreenRect(g->transform()));
-            if (it.clipped) p.PushClip(ToRect(it.clip));
-            if (auto* img = dynamic_cast<Image*>(g)) {
-                PaintImage(p, *img, r, c, scale);
-            } else if (auto* raw = dynamic_cast<RawImage*>(g)) {
-                const Texture* tex =
-                    raw->runtimeTexture ? raw->runtimeTexture.get() : TextureOf(raw->texture);
-                const Vector4& uv = raw->uvRect;
-                p.DrawRect(r, c, tex, Rect(uv.x, uv.y, uv.z, uv.w));
-            } else if (auto* text = dynamic_cast<Text*>(g)) {
-                TextStyle style;
-                style.size = std::clamp(static_cast<int>(text->fontSize * scale + 0.5f), 4, 256);
-                style.color = c;
-                style.alignment = static_cast<TextAlign>(text->alignment);
-                style.lineSpacing = text->lineSpacing;
-                p.DrawText(text->text, style, r);
-            } else {
-                p.DrawRect(r, c);
-            }
-            if (it.clipped) p.PopClip();
-        }
+        if (!IsWorldSpace(l)) continue;
+        Canvas* root = l.canvas->rootCanvas();
+        const Transform* t = root->transform();
+        WorldUiPanel& panel = panels.emplace_back();
+        panel.position = t->position();
+        panel.rotation = t->rotation();
+        panel.scale = t->lossyScale();
+        panel.faceCamera = root->faceCamera;
+        panel.layer = root->gameObject()->layer();
+        // The plane is the canvas's own: unscaled units around its pivot.
+        const Matrix4 toPlane =
+            glm::inverse(glm::translate(Matrix4(1.0f), panel.position) *
+                         glm::mat4_cast(panel.rotation) * glm::scale(Matrix4(1.0f), panel.scale));
+        PaintLayer(panel.painter, l, &toPlane);
     }
 }
 

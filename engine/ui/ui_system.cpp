@@ -91,9 +91,14 @@ void UISystem::UpdateLayout() {
     layers_ = std::move(out);
 }
 
+bool UISystem::IsWorldSpace(const Layer& l) {
+    return Alive(l.canvas) && l.canvas->rootCanvas()->renderMode == RenderMode::WorldSpace;
+}
+
 std::vector<RaycastResult> UISystem::Raycast(Vector2 p) const {
     std::vector<RaycastResult> hits;
     for (auto l = layers_.rbegin(); l != layers_.rend(); ++l) {
+        if (IsWorldSpace(*l)) continue;
         for (auto it = l->items.rbegin(); it != l->items.rend(); ++it) {
             Graphic* g = it->graphic;
             if (!Alive(g) || !g->raycastTarget || !g->isActiveAndEnabled()) continue;

@@ -46,6 +46,8 @@ class UISystem final : public EngineSystem, public UiLayer {
     void UpdateLayout();
     // Layers bottom first (as last laid out).
     const std::vector<Layer>& layers() const { return layers_; }
+    // Of a canvas standing in the world: drawn in the 3D pass, no pointer input.
+    static bool IsWorldSpace(const Layer& layer);
     // Every element under a screen point, top first (on the last layout).
     std::vector<RaycastResult> Raycast(Vector2 screenPoint) const;
 
@@ -59,6 +61,7 @@ class UISystem final : public EngineSystem, public UiLayer {
     // Painted by the render system after the cameras, canvases in sort order.
     int uiSortOrder() const override { return 0; }
     void PaintUi(UiPainter& painter) override;
+    void PaintWorldUi(std::vector<WorldUiPanel>& panels) override;
 
   private:
     void LayoutTree(Transform* t, size_t layer, std::vector<Layer>& out, UIRect clip, bool clipped);

@@ -26,6 +26,10 @@ bool TakeValue(const std::vector<std::string>& args, size_t& i, std::string_view
     return false;
 }
 
+// A day of play: longer runs are a typing slip, not a test.
+constexpr float kMaxSeconds = 86400.0f;
+constexpr int kMaxFrames = 86400 * 60;
+
 template <class T>
 bool ParseNumber(const std::string& text, T& out) {
     const char* end = text.data() + text.size();
@@ -67,14 +71,19 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             if (line.audioOut && line.audioOut->empty()) line.error = "--audio-out needs a file";
         } else if (TakeValue(args, i, "--frames", v, line.error)) {
             int n = 0;
-            if (v && (!ParseNumber(*v, n) || n <= 0))
-                line.error = "--frames needs a positive whole number, not \"" + *v + "\"";
+            if (v && (!ParseNumber(*v, n) || n <= 0 || n > kMaxFrames))
+                line.error = "--frames needs a whole number from 1 to " +
+                             std::to_string(kMaxFrames) + " (a day of play), not \"" + *v + "\"";
             else if (v)
                 line.frames = n;
         } else if (TakeValue(args, i, "--seconds", v, line.error)) {
             float s = 0;
-            if (v && (!ParseNumber(*v, s) || !(s > 0.0f)))
-                line.error = "--seconds needs a positive number, not \"" + *v + "\"";
+            // The comparisons are false for NaN; infinity is past the bound.
+            if (v && (!ParseNumber(*v, s) || !(s > 0.0f && s <= kMaxSeconds)))
+                line.error =
+                    "--seconds needs a number above 0 and at most 86400 (a day of play), "
+                    "not \"" +
+                    *v + "\"";
             else if (v)
                 line.seconds = s;
         } else if (TakeValue(args, i, "--seed", v, line.error)) {
@@ -108,12 +117,16 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             if (line.bridge && line.bridge->empty()) line.error = "--bridge needs a socket path";
         } else if (TakeValue(args, i, "--scene", line.scene, line.error)) {
             if (line.scene && line.scene->empty()) line.error = "--scene needs a scene name";
+        } else if (TakeValue(args, i, "--goto", line.gotoScene, line.error)) {
+            if (line.gotoScene && line.gotoScene->empty()) line.error = "--goto needs a scene name";
         } else {
             line.error = "unknown option \"" + arg + "\" (see --help)";
         }
     }
     if (line.error.empty() && line.bridge && !line.phone)
         line.error = "--bridge needs --platform=phone";
+    if (line.error.empty() && line.scene && line.gotoScene)
+        line.error = "--goto goes through start-up, which --scene skips: use one of them";
     return line;
 }
 
@@ -124,15 +137,18 @@ CommandLine ParseCommandLine(int argc, char** argv) {
 std::string CommandLineUsage() {
     return "usage: railshot [options]\n"
            "  --headless            no window: a virtual clock at 60 steps per second\n"
-           "  --demo                headless demo that plays chapters and prints what happened\n"
-           "  --frames N            stop after N frames\n"
-           "  --seconds S           stop after S seconds (virtual when headless)\n"
+           "  --demo                the headless demo: start-up, loading and the first game\n"
+           "                        scene (10 s unless --frames or --seconds), then a run report\n"
+           "  --frames N            stop after N frames (at most 5184000)\n"
+           "  --seconds S           stop after S seconds, virtual when headless (at most 86400)\n"
            "  --seed N              random seed (replays)\n"
            "  --size WxH            window size in pixels (default 540x960)\n"
            "  --fullscreen          start full screen (F11 toggles)\n"
            "  --data-dir DIR        where progress and logs are kept\n"
            "  --assets DIR          the resource folder\n"
-           "  --scene NAME          start in this scene\n"
+           "  --scene NAME          start in this scene (skips start-up)\n"
+           "  --goto NAME           run start-up, then go to this scene through the loading "
+           "scene\n"
            "  --screenshot FILE     run headless and save the last frame as a PNG (with --frames "
            "N)\n"
            "  --platform phone|desktop  the platform layer (default desktop)\n"

@@ -12,7 +12,7 @@ struct CommandLine {
     bool help = false;
     bool version = false;
     bool headless = false;  // no window; a virtual clock at a fixed step
-    bool demo = false;      // the headless demo: plays chapters and reports
+    bool demo = false;      // the headless demo: start-up and the first game scene, reported
     bool fullscreen = false;
     std::optional<int> frames;     // stop after this many frames
     std::optional<float> seconds;  // stop after this many (virtual) seconds
@@ -20,6 +20,7 @@ struct CommandLine {
     std::optional<std::string> dataDir;
     std::optional<std::string> assets;
     std::optional<std::string> scene;       // first scene instead of the start-up scene
+    std::optional<std::string> gotoScene;   // after start-up, through the loading scene
     std::optional<std::string> screenshot;  // headless: a PNG of the last frame (--frames N)
     int width = 540, height = 960;          // --size WxH
     std::optional<std::string> lang;        // "english" or "chinese": the string table to load

@@ -4,6 +4,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
+#include "engine/core/printable.h"
 #include "engine/core/remote_settings.h"
 #include "engine/core/statics.h"
 #include "engine/core/world.h"
@@ -22,7 +23,10 @@ RAILSHOT_REGISTER_COMPONENT(GameApplication)
 namespace {
 
 [[maybe_unused]] const bool kResetsPerEngine = [] {
-    engine::EngineStatics::OnReset([] { GameApplication::StartupScene = "GameScene"; });
+    engine::EngineStatics::OnReset([] {
+        GameApplication::StartupScene = "GameScene";
+        GameApplication::GotoScene.clear();
+    });
     return true;
 }();
 
@@ -35,7 +39,7 @@ AnalyticsParams LoginParameters(const char* data) {
 std::string MessageText(const char* key) {
     auto row = MessageTemplate::Tem(key);
     if (!row || !row->text) {
-        engine::Log::Warning("no message text for \"{}\"", key);
+        engine::Log::Warning("no message text for \"{}\"", engine::Printable(key));
         return {};
     }
     return row->text->text;
@@ -80,7 +84,8 @@ void GameApplication::Awake() {
     const int style =
         GoodsManager::GetSignGoods(GoodsType::SceneStyle, SignActionType::NowSceneStyle, 0);
     StartupScene = StyleSceneName(style);
-    if (!StartupScene.empty()) LoadingScene::GotoScene(StartupScene, "LoadingScene");
+    const std::string& next = GotoScene.empty() ? StartupScene : GotoScene;
+    if (!next.empty()) LoadingScene::GotoScene(next, "LoadingScene");
 }
 
 void GameApplication::Update() {

@@ -15,6 +15,8 @@ class GameApplication : public OrloApplicationImp {
   public:
     // "GameScene" until start-up picks the stored style's scene.
     static inline std::string StartupScene = "GameScene";
+    // Not empty: start-up goes to this scene instead of the style's (--goto).
+    static inline std::string GotoScene;
 
     // The running one; without one, a new object with a GameApplication (whose start-up
     // then runs).

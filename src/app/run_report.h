@@ -12,12 +12,16 @@ namespace game {
 
 class RunReport {
   public:
-    // Starts listening to the engine's scene loads and log.
+    // Starts counting what is logged: made first, so nothing logged at start-up is missed.
+    RunReport();
+    // The same, and follows the engine's scene loads.
     explicit RunReport(engine::Engine& engine);
     ~RunReport();
     RunReport(const RunReport&) = delete;
     RunReport& operator=(const RunReport&) = delete;
 
+    // Follows the scene loads of an engine made after the report.
+    void Follow(engine::Engine& engine);
     void Print(std::ostream& out, int frames) const;
 
   private:

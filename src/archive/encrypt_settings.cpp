@@ -3,6 +3,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/json_file.h"
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 
@@ -54,8 +55,14 @@ void ReadMask(const nlohmann::json& root, const char* field, std::string_view fi
 
 EncryptSettings EncryptSettings::FromJson(std::string_view text, std::string_view fileName) {
     EncryptSettings s;
-    const auto root = nlohmann::json::parse(text, nullptr, false);
-    if (root.is_discarded() || !root.is_object()) {
+    std::string why;
+    const auto parsed = engine::ParseJsonText(text, why);
+    if (!parsed) {
+        engine::Log::Error("{}: not valid JSON ({})", fileName, why);
+        return s;
+    }
+    const nlohmann::json& root = *parsed;
+    if (!root.is_object()) {
         engine::Log::Error("{}: not a JSON object", fileName);
         return s;
     }

@@ -142,7 +142,9 @@ void GameArchives::Login() {
 
     const std::string& fallback = GameSetting::Instance().DefaultWeaponKey;
     const std::string inUse = GoodsManager::GetUseGoods(GoodsType::Weapon, fallback);
-    if (!WeaponTemplate::Tem(inUse)) {
+    // The default itself missing from the table is the table's error, told where it loads;
+    // selecting it again would only add another one every start.
+    if (!WeaponTemplate::Tem(inUse) && inUse != fallback) {
         engine::Log::Warning("the weapon in use \"{}\" is in no weapon row; selecting {}", inUse,
                              fallback);
         GrantDefaultWeapon();

@@ -1,6 +1,7 @@
 #include "src/archive/orlo_player_prefs.h"
 
 #include "engine/core/log.h"
+#include "engine/core/printable.h"
 
 namespace game {
 namespace {
@@ -58,7 +59,7 @@ void OrloPlayerPrefs::Serialize(std::string_view json) {
     auto parsed = nlohmann::json::parse(json, nullptr, false);
     if (parsed.is_discarded()) {
         engine::Log::Error("OrloPlayerPrefs: \"{}\" is not JSON; the store is unchanged",
-                           json.substr(0, 80));
+                           engine::Printable(json));
         return;
     }
     Serialize(parsed);
@@ -67,7 +68,7 @@ void OrloPlayerPrefs::Serialize(std::string_view json) {
 void OrloPlayerPrefs::Serialize(const nlohmann::json& value) {
     if (!value.is_object()) {
         engine::Log::Error("OrloPlayerPrefs: {} is not a JSON object; the store is unchanged",
-                           value.dump().substr(0, 80));
+                           engine::Printable(value.dump()));
         return;
     }
     Root() = value;

@@ -11,6 +11,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/printable.h"
 #include "src/config/config_dictionary.h"
 #include "src/config/config_enums.h"
 #include "src/config/config_manager.h"
@@ -170,7 +171,7 @@ class ConfigRecord {
             const auto columns = SplitKeepEmpty(line, kColumnSeparator);
             if (columns.size() < needed) {
                 config_detail::LogDataError(T::kTableName, rowNumber,
-                                            "key \"" + std::string(columns[0]) + "\" has " +
+                                            "key \"" + engine::Printable(columns[0]) + "\" has " +
                                                 std::to_string(columns.size()) +
                                                 " columns, needs " + std::to_string(needed),
                                             into.size());
@@ -179,9 +180,10 @@ class ConfigRecord {
             auto row = std::make_shared<T>();
             row->key = std::string(columns[0]);
             if (into.Contains(row->key)) {
-                config_detail::LogDataError(T::kTableName, rowNumber,
-                                            "key \"" + row->key + "\" already stands in the table",
-                                            into.size());
+                config_detail::LogDataError(
+                    T::kTableName, rowNumber,
+                    "key \"" + engine::Printable(row->key) + "\" already stands in the table",
+                    into.size());
                 return;
             }
             config_detail::ColumnReader reader{columns};

@@ -4,7 +4,9 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/json_file.h"
 #include "engine/core/log.h"
+#include "engine/core/printable.h"
 #include "engine/core/resources.h"
 
 namespace game {
@@ -65,7 +67,7 @@ struct FieldReader {
                     Read(where + ".SceneStyleName", value, styles[i].SceneStyleName);
                 else
                     engine::Log::Warning("{}: unknown field \"{}.{}\" is ignored", file, where,
-                                         name);
+                                         engine::Printable(name));
             }
         }
         out = std::move(styles);
@@ -129,8 +131,15 @@ ordered ToJsonValue(const std::vector<GameSetting::SceneStyle>& styles) {
 
 GameSetting GameSetting::FromJson(std::string_view text, std::string_view fileName) {
     GameSetting setting;
-    json root = json::parse(text, nullptr, false);
-    if (root.is_discarded() || !root.is_object()) {
+    std::string why;
+    auto parsed = engine::ParseJsonText(text, why);
+    if (!parsed) {
+        engine::Log::Error("{}: not valid JSON ({}); every setting keeps its default", fileName,
+                           why);
+        return setting;
+    }
+    const json root = std::move(*parsed);
+    if (!root.is_object()) {
         engine::Log::Error("{}: not a JSON object; every setting keeps its default", fileName);
         return setting;
     }
@@ -143,7 +152,8 @@ GameSetting GameSetting::FromJson(std::string_view text, std::string_view fileNa
     for (const auto& [name, value] : root.items()) {
         auto it = fields.find(name);
         if (it == fields.end())
-            engine::Log::Warning("{}: unknown field \"{}\" is ignored", fileName, name);
+            engine::Log::Warning("{}: unknown field \"{}\" is ignored", fileName,
+                                 engine::Printable(name));
         else
             it->second(value);
     }

@@ -1,5 +1,7 @@
 #include "src/config/table_source.h"
 
+#include "engine/core/printable.h"
+
 namespace game {
 namespace {
 
@@ -60,9 +62,10 @@ TableSource ReadTableSource(std::string_view tsv, std::string_view file,
         if (line.empty() || line.front() == '#') continue;
         auto cells = SplitTabs(line);
         for (auto& cell : cells) {
-            if (!Unescape(cell)) error(lineNumber, "bad escape in \"" + cell + "\"");
+            if (!Unescape(cell))
+                error(lineNumber, "bad escape in \"" + engine::Printable(cell) + "\"");
             if (cell.find("%-%") != std::string::npos || cell.find("%^%") != std::string::npos)
-                error(lineNumber, "a cell holds a separator: \"" + cell + "\"");
+                error(lineNumber, "a cell holds a separator: \"" + engine::Printable(cell) + "\"");
         }
         if (source.header.empty()) {
             if (cells.front() != "key") error(lineNumber, "the first header column must be key");

@@ -9,6 +9,7 @@
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/prefab.h"
+#include "engine/core/printable.h"
 #include "engine/core/random.h"
 #include "engine/core/remote_settings.h"
 #include "engine/core/statics.h"
@@ -97,7 +98,10 @@ void OrloMoreGame::OnManifest(bool ok, const std::string& body, const std::strin
     std::string parseError;
     auto data = ParseMoreGameData(body, parseError);
     if (!data) {
-        engine::Log::Error("more games: the manifest cannot be read: {}", parseError);
+        engine::Log::Error("more games: the manifest cannot be read ({}); retry in {} s",
+                           engine::Printable(parseError, 200), mNextReloadTime);
+        mCurrentState = MoreGameState::fetchfailed;
+        ScheduleRetry(&OrloMoreGame::RequestManifest);
         return;
     }
     const std::string cache = engine::Application::temporaryCachePath();
@@ -121,13 +125,22 @@ void OrloMoreGame::Verifyfile() {
     while (mVerifyIndex < static_cast<int>(list.size())) {
         MoreGameInfo& info = list[mVerifyIndex];
         std::error_code ec;
-        if (info.GifLocalPath.empty() || !std::filesystem::is_regular_file(info.GifLocalPath, ec)) {
+        const bool present =
+            !info.GifLocalPath.empty() && std::filesystem::is_regular_file(info.GifLocalPath, ec);
+        const auto size = present ? std::filesystem::file_size(info.GifLocalPath, ec) : 0;
+        // A cached file past the download cap was not written by us: fetch it again.
+        if (!present || ec || size > engine::kHttpPictureLimit) {
             ++mVerifyIndex;
             continue;
         }
         std::ifstream in(info.GifLocalPath, std::ios::binary);
-        engine::crypto::Bytes bytes((std::istreambuf_iterator<char>(in)),
-                                    std::istreambuf_iterator<char>());
+        engine::crypto::Bytes bytes(static_cast<size_t>(size) + 1);
+        in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        bytes.resize(static_cast<size_t>(in.gcount()));
+        if (bytes.size() > size) {  // it grew since it was measured
+            ++mVerifyIndex;
+            continue;
+        }
         engine::Ref<OrloMoreGame> self(this);
         const int index = mVerifyIndex;
         engine::crypto::AsyncDigest::Md5(std::move(bytes), [self, index](const std::string& md5) {
@@ -220,7 +233,10 @@ OrloMoreGameView* OrloMoreGame::Show(const std::string& path, engine::Transform*
             }
         }
     }
-    if (!picked) picked = &list.front();
+    // No positive weight: the first entry whose picture is here.
+    if (!picked)
+        picked = &*std::find_if(list.begin(), list.end(),
+                                [](const MoreGameInfo& i) { return i.Completed; });
     view->SetInformation(picked->GifLocalPath, picked->name, picked->title, picked->buttonText,
                          picked->url);
     return view;

@@ -1,7 +1,8 @@
 #pragma once
 // Cross-promotion: fetches a manifest of promoted games, caches each game's animated
-// GIF and shows one of them, picked by weight, in a small view. Network failures are
-// retried after 8, 16, 32 ... seconds (one delay for manifest and pictures, never reset).
+// GIF and shows one of them, picked by weight, in a small view. Network failures and
+// manifests that cannot be read are retried after 8, 16, 32 ... seconds (one delay for
+// manifest and pictures, never reset).
 #include <memory>
 #include <string>
 

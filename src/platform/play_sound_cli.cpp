@@ -23,6 +23,11 @@ int PlaySoundCommand(const std::string& key, const std::optional<std::string>& a
     config.headless = true;
     config.logToFile = false;
     if (dataDir) config.dataDir = *dataDir;
+    // Before any device or file is opened: a typo leaves nothing behind.
+    if (!SoundTemplate::Tem(key)) {
+        err << "railshot: the sound table has no key \"" << key << "\"\n";
+        return 2;
+    }
     auto& audio = engine::AudioSystem::Instance();
     const bool toFile = audioOut.has_value();
     if (!audio.Open(toFile ? engine::AudioOutput::WaveFile : engine::AudioOutput::System,

@@ -2,6 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/prefab.h"
+#include "engine/core/time.h"
 #include "src/platform/sound_2d_key2audio_proxy.h"
 
 namespace game {
@@ -43,6 +44,12 @@ void UIGallery::Start() {
     Status("Tap Open");
 }
 
+void UIGallery::Update() {
+    if (go_Model)
+        go_Model->transform()->Rotate({0, f_ModelSpin * engine::Time::deltaTime(), 0},
+                                      engine::Space::World);
+}
+
 void UIGallery::Status(const std::string& s) {
     if (auto* t = tx_Status.Get()) t->text = s;
 }
@@ -73,7 +80,8 @@ void UIGallery::OnClickClose() {
 void UIGallery::Visit(engine::FieldVisitor& v) {
     Super::Visit(v);
     v("btn_Open", btn_Open)("btn_Close", btn_Close)("tx_Status", tx_Status)("sList", sList)(
-        "go_ListItem", go_ListItem)("sProgress", sProgress)("i_RowCount", i_RowCount);
+        "go_ListItem", go_ListItem)("sProgress", sProgress)("i_RowCount", i_RowCount)(
+        "go_Model", go_Model)("f_ModelSpin", f_ModelSpin);
 }
 
 }  // namespace game

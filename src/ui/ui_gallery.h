@@ -28,6 +28,10 @@ class UIGallery : public engine::Behaviour {
     engine::Ref<engine::GameObject> go_ListItem;
     engine::Ref<UGUISlider> sProgress;
     int i_RowCount = 30;
+    // The model a camera shows inside the gallery's model panel, turned about the
+    // vertical at this speed (degrees per second).
+    engine::Ref<engine::GameObject> go_Model;
+    float f_ModelSpin = 40.0f;
 
     // Next types to use, cycling through all of them; the cut-screen close comes right
     // before the cut-screen opening, which clears the opaque layer it leaves.
@@ -41,6 +45,7 @@ class UIGallery : public engine::Behaviour {
     void OnClickClose();
 
     void Start() override;
+    void Update() override;
     void Visit(engine::FieldVisitor& v) override;
 
   private:

@@ -37,6 +37,11 @@ TEST(CommandLine, ReadsEveryFlagInBothForms) {
     EXPECT_TRUE(phone.phone);
     EXPECT_EQ(phone.bridge, "/tmp/peer.sock");
     EXPECT_FALSE(Parse({"--platform", "desktop"}).phone);
+    EXPECT_EQ(Parse({"--goto", "UIGallery"}).gotoScene, "UIGallery");
+    // A day of play is the longest run.
+    const auto day = Parse({"--seconds", "86400", "--frames", "5184000"});
+    EXPECT_TRUE(day.error.empty()) << day.error;
+    EXPECT_EQ(day.frames, 5184000);
 }
 
 TEST(CommandLine, BadValuesAreNamed) {
@@ -60,6 +65,18 @@ TEST(CommandLine, BadValuesAreNamed) {
         {{"--platform=ios"}, "--platform must be phone or desktop"},
         {{"--platform=phone", "--bridge="}, "--bridge needs a socket path"},
         {{"--bridge=/tmp/p.sock"}, "--bridge needs --platform=phone"},
+        {{"--goto="}, "--goto needs a scene name"},
+        {{"--goto", "UIGallery", "--scene", "Start"}, "--scene skips"},
+        // Runs that would never end, or end at once.
+        {{"--seconds", "inf"}, "--seconds needs a number above 0 and at most 86400"},
+        {{"--seconds=-inf"}, "\"-inf\""},
+        {{"--seconds", "nan"}, "\"nan\""},
+        {{"--seconds", "-5"}, "\"-5\""},
+        {{"--seconds", "86400.5"}, "\"86400.5\""},
+        {{"--seconds", "1e30"}, "\"1e30\""},
+        {{"--frames", "5184001"}, "--frames needs a whole number from 1 to 5184000"},
+        {{"--frames", "99999999999"}, "\"99999999999\""},
+        {{"--frames", "0"}, "\"0\""},
     };
     for (const auto& c : cases) {
         const auto line = Parse(c.args);

@@ -117,6 +117,20 @@ TEST(GameStart, TheStoredStyleIsLoadedAndAnIndexOutsideTheListIsClamped) {
     EXPECT_EQ(GameApplication::StyleSceneName(1), "GameScene_Desert");
 }
 
+// --goto: the whole start-up runs (login, the archive), then the named scene comes up the
+// way a style scene would, through the loading and blank scenes.
+TEST(GameStart, AGotoSceneReplacesTheStyleSceneAfterStartUp) {
+    apptest::StartedGame game(engine::RuntimePlatform::Desktop);
+    GameApplication::GotoScene = "UIGallery";
+    ASSERT_TRUE(game.Start("UIGallery"));
+    EXPECT_EQ(game.loaded, (std::vector<std::string>{"Start", "LoadingScene", "LoadingBlankScene",
+                                                     "UIGallery"}));
+    EXPECT_EQ(GameApplication::StartupScene, "GameScene") << "the style's scene is still known";
+    EXPECT_EQ(engine::Application::targetFrameRate(), 60);
+    game.Restart();
+    EXPECT_TRUE(GameApplication::GotoScene.empty()) << "one run's choice";
+}
+
 TEST(GameStart, AnEmptyStyleNameLeavesTheAppInItsFirstScene) {
     apptest::StartedGame game(engine::RuntimePlatform::Desktop);
     auto& setting = game::GameSetting::Instance();

@@ -57,7 +57,11 @@ TEST_F(CryptoTest, BadSettingsAreNamedAndLeftUnset) {
         EXPECT_TRUE(log.Contains(LogLevel::Error, std::string("Encrypt.json: field \"") + field))
             << field;
     EXPECT_TRUE(EncryptSettings::FromJson("[1,", "x.json").AESKey.empty());
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "x.json: not a JSON object"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "x.json: not valid JSON ("));
+    EXPECT_FALSE(EncryptSettings::FromJson(R"({"MaskEven": 1e999})", "y.json").MaskEven);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "y.json: not valid JSON (number overflow"));
+    EXPECT_TRUE(EncryptSettings::FromJson("[1]", "z.json").AESKey.empty());
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "z.json: not a JSON object"));
 }
 
 TEST_F(CryptoTest, EncryptHelperCiphersRoundTripAndFailSoftly) {

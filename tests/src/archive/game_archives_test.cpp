@@ -9,6 +9,7 @@
 #include "src/archive/currency_manager.h"
 #include "src/archive/goods_manager.h"
 #include "src/config/config_manager.h"
+#include "src/config/weapon_template.h"
 #include "tests/common/recording_analytics.h"
 
 namespace game {
@@ -89,6 +90,21 @@ TEST_F(GameArchivesTest, AnUnknownStoredWeaponIsReplacedByTheDefault) {
     h.Restart();
     GameArchives::Inst();
     EXPECT_EQ(G::GetUseGoods(GoodsType::Weapon, ""), "m4a1");
+}
+
+// A weapon table without the default weapon: nothing to switch to, so no warning that
+// claims to switch, and no second copy of the weapon.
+TEST_F(GameArchivesTest, TheDefaultWeaponMissingFromTheTableIsNoSwitch) {
+    Harness h;
+    ASSERT_FALSE(WeaponTemplate::Lis().empty());
+    WeaponTemplate::SetSerializeCsv("");
+    ASSERT_FALSE(WeaponTemplate::Tem("m1911"));
+    LogCapture log;
+    GameArchives::Inst();
+    EXPECT_EQ(G::GetUseGoods(GoodsType::Weapon, ""), "m1911");
+    EXPECT_EQ(G::GetCount(GoodsType::Weapon, "m1911"), 1);
+    EXPECT_FALSE(log.Contains("weapon in use")) << "in use: the default";
+    ConfigManager::Reset();
 }
 
 TEST_F(GameArchivesTest, ChapterAndLevelCountersAdvanceAndPersist) {

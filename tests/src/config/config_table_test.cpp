@@ -122,6 +122,25 @@ TEST_F(ConfigTable, DataErrorStopsTheParseAtTheFailingRowAndKeepsTheRowsBefore) 
     }
 }
 
+// A binary file fed as a table names its bad key in one short, escaped line.
+TEST_F(ConfigTable, ABinaryKeyIsQuotedShortAndEscaped) {
+    std::string key(100000, '\x01');
+    key[0] = '\n';
+    for (const std::string& text :
+         {key + "%^%1", "a%^%1%^%2%^%3%^%4%^%5%-%" + key + "%^%1%^%2%^%3%^%4%^%5%-%" + key +
+                            "%^%1%^%2%^%3%^%4%^%5"}) {
+        engine::LogCapture capture;
+        ProbeTemplate::SetSerializeCsv(text);
+        ProbeTemplate::Lis();
+        const auto lines = capture.Lines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_LT(lines[0].text.size(), 600u);
+        EXPECT_NE(lines[0].text.find("key \"\\n\\x01\\x01"), std::string::npos) << lines[0].text;
+        EXPECT_NE(lines[0].text.find("(100000 bytes)"), std::string::npos);
+        EXPECT_EQ(lines[0].text.find('\x01'), std::string::npos);
+    }
+}
+
 TEST_F(ConfigTable, ParsesLazilyAndAgainAfterTheTextIsSet) {
     ProbeTemplate::SetSerializeCsv("a%^%1%^%0%^%False%^%ATK%^%");
     EXPECT_FALSE(ProbeTemplate::sInitialized());

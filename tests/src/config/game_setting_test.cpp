@@ -111,6 +111,27 @@ TEST_F(GameSettingTest, MalformedFileKeepsEveryDefault) {
     }
 }
 
+// The parser's own reason is named, so "1e999" reads as the number it is.
+TEST_F(GameSettingTest, AnUnreadableFileNamesWhyItCannotBeRead) {
+    const struct {
+        const char* text;
+        const char* reason;
+    } cases[] = {
+        {R"({"f_PlayerMoveSpeed": 1e999})", "number overflow parsing '1e999'"},
+        {R"({"i_KillBossPopupGold": -1e400})", "number overflow parsing '-1e400'"},
+        {"{\n  \"f_PlayerMoveSpeed\": 5,\n}", "line 3, column 1"},
+    };
+    for (const auto& c : cases) {
+        engine::LogCapture capture;
+        EXPECT_EQ(GameSetting::FromJson(c.text, "GameSetting.json").ToJson(),
+                  GameSetting().ToJson());
+        EXPECT_TRUE(capture.Contains(engine::LogLevel::Error, "GameSetting.json: not valid JSON"))
+            << c.text;
+        EXPECT_TRUE(capture.Contains(engine::LogLevel::Error, c.reason)) << c.text;
+        EXPECT_FALSE(capture.Contains("[json.exception")) << c.text;
+    }
+}
+
 TEST_F(GameSettingTest, InstanceLoadsOnceAndAgainAfterUnload) {
     testing::TempAssets assets;
     assets.Write("GameSetting", R"({"i_KillBossPopupGold": 20})", ".json");

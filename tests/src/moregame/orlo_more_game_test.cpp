@@ -9,6 +9,7 @@
 #include "engine/core/remote_settings.h"
 #include "engine/crypto/digest.h"
 #include "engine/gifplay/gif_play.h"
+#include "engine/net/http_request.h"
 #include "engine/testing/harness.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
@@ -189,6 +190,54 @@ TEST_F(MoreGame, TheViewPlaysTheCachedGifFillsItsTextsAndOpensTheStorePage) {
     view->transform()->Find("Play")->gameObject()->GetComponent<engine::Button>()->onClick();
     EXPECT_EQ(engine::Application::lastOpenedURL(), "https://store.example/tanks");
     EXPECT_TRUE(h->log().Contains("ClickMoreGame"));
+}
+
+TEST_F(MoreGame, WithoutPositiveWeightsTheFallbackIsAnEntryWhosePictureIsHere) {
+    server.Route("/gif/ok.gif", {200, TinyGif(4)});
+    Manifest(Entry("evil", "../evil.gif", "", 0) + "," + Entry("ok", "ok.gif", "", 0) + "," +
+             Entry("missing", "gone.gif", "", 0));
+    server.Route("/gif/gone.gif", {404, "no"});
+    OrloMoreGame* s = OrloMoreGame::Instance();
+    s->Fetch();
+    ASSERT_TRUE(h->WaitFor([&] { return s->CanShow(); }));
+    // "missing" is still being retried; "evil" was never fetched.
+    for (int i = 0; i < 20; ++i) {
+        auto* view = s->Show(nullptr);
+        ASSERT_TRUE(view);
+        EXPECT_EQ(view->mMoregameName, "ok");
+        s->Hide();
+        h->StepFrames(1);
+    }
+}
+
+TEST_F(MoreGame, AnUnreadableManifestIsRetriedLikeAFailedFetch) {
+    server.Route(kManifestPath, {200, "<html>captive portal</html>"});
+    OrloMoreGame* s = OrloMoreGame::Instance();
+    s->Fetch();
+    ASSERT_TRUE(h->WaitFor([&] { return s->mCurrentState == MoreGameState::fetchfailed; }));
+    EXPECT_EQ(s->mNextReloadTime, 16);
+    EXPECT_TRUE(h->log().Contains("manifest cannot be read"));
+    const int firstHits = server.Hits(kManifestPath);
+    server.Route("/gif/ok.gif", {200, TinyGif(5)});
+    Manifest(Entry("ok", "ok.gif", "", 1));
+    h->StepSeconds(8.5f);
+    ASSERT_TRUE(Settle(s));
+    EXPECT_EQ(server.Hits(kManifestPath), firstHits + 1);
+    EXPECT_TRUE(s->CanShow());
+}
+
+TEST_F(MoreGame, ACachedPicturePastTheSizeCapIsNotReadButFetchedAgain) {
+    std::string huge(engine::kHttpPictureLimit + 1, 'x');
+    std::filesystem::create_directories(Cache(""));
+    std::ofstream(Cache("big.gif"), std::ios::binary) << huge;
+    const std::string small = TinyGif(6);
+    server.Route("/gif/big.gif", {200, small});
+    Manifest(Entry("big", "big.gif", Md5Of(huge), 1));  // its digest would match
+    OrloMoreGame* s = OrloMoreGame::Instance();
+    s->Fetch();
+    ASSERT_TRUE(Settle(s));
+    EXPECT_EQ(server.Hits("/gif/big.gif"), 1);
+    EXPECT_EQ(std::filesystem::file_size(Cache("big.gif")), small.size());
 }
 
 }  // namespace

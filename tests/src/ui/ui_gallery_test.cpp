@@ -1,12 +1,15 @@
 // Drives the UI gallery scene the way a player would and takes an offscreen picture.
 #include <gtest/gtest.h>
 
+#include "engine/core/math.h"
+#include "engine/render/camera.h"
 #include "engine/render/render_system.h"
 #include "engine/testing/harness.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/toggle.h"
 #include "src/ui/ui_gallery.h"
+#include "tests/engine/render/render_test_util.h"
 
 namespace {
 
@@ -80,6 +83,68 @@ TEST(UIGallery, TouchesOpenAndCloseEveryPanelTypeAndDriveTheWidgets) {
     const Color32 px = shot.PixelAt(static_cast<int>(b.x), static_cast<int>(b.y));
     EXPECT_GT(px.r, 180);
     EXPECT_GT(px.r, px.b + 80);
+}
+
+}  // namespace
+
+namespace {
+
+// Where a world point seen by a camera drawing into a texture shows on the screen,
+// through the raw image that displays that texture.
+Vector2 ThroughView(engine::testing::Harness& h, const std::string& camera, const std::string& view,
+                    Vector3 world) {
+    const Camera* cam = h.Find(camera)->GetComponent<Camera>();
+    const Vector3 t = cam->WorldToScreenPoint(world);
+    const UIRect r = RectTransformUtil::ScreenRect(h.Find(view)->transform());
+    return {r.x + t.x / cam->pixelWidth() * r.width, r.y + t.y / cam->pixelHeight() * r.height};
+}
+
+Color32 PixelAt(const Bitmap& img, Vector2 p) {
+    return img.PixelAt(static_cast<int>(p.x), static_cast<int>(p.y));
+}
+
+TEST(UIGallery, ShowsATurningModelAndHealthBarsStandingInTheWorld) {
+    engine::testing::Harness h;
+    ASSERT_NE(h.LoadScene("UIGallery"), nullptr);
+    h.StepFrames(2);
+    EXPECT_EQ(h.log().Count(LogLevel::Error), 0);
+    Transform* crate = h.Find("GalleryStage/Crate")->transform();
+    const float before = crate->eulerAngles().y;
+    h.StepSeconds(0.5f);
+    EXPECT_NEAR(Mathf::DeltaAngle(before, crate->eulerAngles().y), 20.0f, 1.0f);
+
+    const Bitmap shot = RenderSystem::Current()->RenderNow();
+    if (shot.empty()) GTEST_SKIP() << "no GL context for the picture";
+    shot.SavePng(std::filesystem::path(RAILSHOT_BINARY_DIR) / "ui_gallery_views.png");
+
+    // The crate's wood fills the middle of the model panel's view.
+    const Vector2 model = Centre(h, "Gallery/Views/Model/View");
+    const Color32 wood = PixelAt(shot, model);
+    EXPECT_GT(wood.r, wood.g + 20) << wood;
+    EXPECT_GT(wood.g, wood.b) << wood;
+    // Around the crate the camera's clear is transparent: the navy panel shows.
+    const UIRect view =
+        RectTransformUtil::ScreenRect(h.Find("Gallery/Views/Model/View")->transform());
+    const Color32 corner =
+        shot.PixelAt(static_cast<int>(view.x + 6), static_cast<int>(view.yMax() - 6));
+    EXPECT_LT(corner.r, 80) << corner;
+    EXPECT_GT(corner.b, corner.r) << corner;
+
+    // The bar over the figure in the open shows its green fill; the other figure's bar
+    // is hidden where the wall stands in front of it and shows past the wall's edge.
+    auto green = [](Color32 c) { return c.g > c.r + 40 && c.g > 120; };
+    auto grey = [](Color32 c) {
+        return std::abs(c.r - c.g) < 16 && std::abs(c.g - c.b) < 16 && c.r > 100;
+    };
+    const Vector3 a = h.Find("GalleryStage/FigureA")->transform()->position();
+    const Vector3 b = h.Find("GalleryStage/FigureB")->transform()->position();
+    const std::string cam = "GalleryStage/WorldCamera", world = "Gallery/Views/World/View";
+    const Color32 open = PixelAt(shot, ThroughView(h, cam, world, a + Vector3(-0.2f, 2.08f, 0)));
+    const Color32 hidden = PixelAt(shot, ThroughView(h, cam, world, b + Vector3(-0.35f, 2.08f, 0)));
+    const Color32 past = PixelAt(shot, ThroughView(h, cam, world, b + Vector3(0.2f, 2.08f, 0)));
+    EXPECT_TRUE(green(open)) << open;
+    EXPECT_TRUE(grey(hidden)) << hidden;
+    EXPECT_TRUE(green(past)) << past;
 }
 
 }  // namespace
