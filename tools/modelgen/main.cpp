@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/modelkit/glb_compare.h"
 #include "tools/modelkit/glb_writer.h"
 #include "tools/modelkit/preview.h"
 #include "tools/modelkit/recipe.h"
@@ -30,16 +31,31 @@ std::vector<uint8_t> ReadBytes(const fs::path& file) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The recipe's model, its problems reported under the file's name; nothing when the file
-// is not JSON at all.
-std::optional<modelkit::RecipeResult> Load(const fs::path& recipe) {
+// A recipe's JSON with its "base" recipes applied beneath it, or nothing when a file is
+// missing or not JSON.
+std::optional<nlohmann::json> Source(const fs::path& recipe, int depth = 0) {
     std::ifstream in(recipe);
-    const nlohmann::json source = nlohmann::json::parse(in, nullptr, false, true);
+    nlohmann::json source = nlohmann::json::parse(in, nullptr, false, true);
     if (source.is_discarded()) {
         std::cerr << recipe.string() << ": missing or not valid JSON\n";
         return std::nullopt;
     }
-    modelkit::RecipeResult built = modelkit::BuildRecipe(source);
+    if (!source.is_object() || !source.contains("base")) return source;
+    if (!source["base"].is_string() || depth > 4) {
+        std::cerr << recipe.string() << ": base: not a recipe name, or bases nest too deep\n";
+        return std::nullopt;
+    }
+    const auto base =
+        Source(recipe.parent_path() / (source["base"].get<std::string>() + ".json"), depth + 1);
+    if (!base) return std::nullopt;
+    return modelkit::DeriveRecipe(*base, source);
+}
+
+// The recipe's model, its problems reported under the file's name.
+std::optional<modelkit::RecipeResult> Load(const fs::path& recipe) {
+    const auto source = Source(recipe);
+    if (!source) return std::nullopt;
+    modelkit::RecipeResult built = modelkit::BuildRecipe(*source);
     for (const std::string& e : built.errors)
         std::cerr << recipe.string() << ": " << e << "\n";
     return built;
@@ -173,8 +189,10 @@ int main(int argc, char** argv) {
         }
         const fs::path file = dir / (name + ".glb");
         if (check) {
-            if (ReadBytes(file) != bytes) {
-                std::cout << file.string() << " differs from what modelgen makes\n";
+            if (const std::string where = modelkit::CompareGlb(ReadBytes(file), bytes);
+                !where.empty()) {
+                std::cout << file.string() << " differs from what modelgen makes (" << where
+                          << ")\n";
                 ++failures;
             }
             continue;

@@ -92,6 +92,10 @@ std::vector<double> Doubles(std::initializer_list<float> values) {
     return out;
 }
 
+bool Finite(glm::vec3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
 std::string CheckModel(const Model& model, std::vector<bool>& skinnedMesh) {
     const int nodeCount = static_cast<int>(model.nodes.size());
     skinnedMesh.assign(model.meshes.size(), false);
@@ -101,6 +105,9 @@ std::string CheckModel(const Model& model, std::vector<bool>& skinnedMesh) {
         if (n.mesh >= static_cast<int>(model.meshes.size()))
             return "node \"" + n.name + "\" names a missing mesh";
         if (n.skinned && n.mesh < 0) return "node \"" + n.name + "\" is skinned without a mesh";
+        if (!Finite(n.translation) || !Finite(n.scale) || !std::isfinite(n.rotation.w) ||
+            !Finite(glm::vec3(n.rotation.x, n.rotation.y, n.rotation.z)))
+            return "node \"" + n.name + "\" has a transform that is not a finite number";
         if (n.skinned) skinnedMesh[n.mesh] = true;
     }
     for (int j : model.joints)
@@ -114,6 +121,9 @@ std::string CheckModel(const Model& model, std::vector<bool>& skinnedMesh) {
                 return "mesh \"" + mesh.name + "\" has an empty or partial primitive";
             if (p.material < 0 || p.material >= static_cast<int>(model.materials.size()))
                 return "mesh \"" + mesh.name + "\" uses a missing material";
+            for (const Vertex& v : p.vertices)
+                if (!Finite(v.position) || !Finite(v.normal) || !Finite(glm::vec3(v.uv, 0.0f)))
+                    return "mesh \"" + mesh.name + "\" has a vertex that is not a finite number";
             for (uint32_t i : p.indices)
                 if (i >= p.vertices.size())
                     return "mesh \"" + mesh.name + "\" indexes past its vertices";
@@ -137,6 +147,9 @@ std::string CheckModel(const Model& model, std::vector<bool>& skinnedMesh) {
                 return "clip \"" + clip.name + "\" animates a missing node";
             if (c.times.empty() || c.times.size() != c.values.size())
                 return "clip \"" + clip.name + "\" has keys without values";
+            for (const glm::vec4& v : c.values)
+                if (!Finite(glm::vec3(v)) || !std::isfinite(v.w))
+                    return "clip \"" + clip.name + "\" has a key that is not a finite number";
             for (size_t k = 1; k < c.times.size(); ++k)
                 if (!(c.times[k] > c.times[k - 1]))
                     return "clip \"" + clip.name + "\" has key times that do not increase";

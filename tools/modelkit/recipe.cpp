@@ -235,11 +235,11 @@ void BuildClips(const json& recipe, Reader& r, Model& model) {
         if (c.contains("times") && c["times"].is_array())
             for (const json& t : c["times"])
                 if (Reader::Sane(t)) times.push_back(t.get<float>());
-        bool increasing = !times.empty();
+        bool increasing = times.size() >= 2;
         for (size_t k = 1; k < times.size(); ++k)
             increasing = increasing && times[k] > times[k - 1];
         if (!increasing) {
-            r.Error(where + ".times", "needs increasing numbers");
+            r.Error(where + ".times", "needs two or more increasing numbers");
             continue;
         }
         std::vector<bool> rotated(model.nodes.size(), false);
@@ -339,6 +339,8 @@ RecipeResult BuildRecipe(const json& recipe) {
         for (size_t i = 0; i < model.nodes.size(); ++i)
             if (!empty[i]) model.joints.push_back(static_cast<int>(i));
 
+    const json recolour = recipe.contains("recolour") ? recipe["recolour"] : json::object();
+    if (!recolour.is_object()) r.Error("recolour", "not an object of palette names");
     std::vector<std::vector<MeshData>> perNode(model.nodes.size());
     std::vector<MeshData> skinPrims;
     const std::vector<json> parts = Expanded(recipe, "parts", r);
@@ -348,7 +350,9 @@ RecipeResult BuildRecipe(const json& recipe) {
         glm::mat4 place;
         MeshData mesh = Shape(p, where, r, place);
         if (mesh.vertices.empty()) continue;
-        const std::string colour = r.Text(p, where, "colour", "concrete");
+        std::string colour = r.Text(p, where, "colour", "concrete");
+        if (recolour.contains(colour) && recolour[colour].is_string())
+            colour = recolour[colour].get<std::string>();
         const std::optional<Colour> c = FindColour(colour);
         if (!c) r.Error(where + ".colour", "not in the palette: \"" + colour + "\"");
         Paint(mesh, c.value_or(palette::kConcrete), r.Number(p, where, "shade", 1.0f));
@@ -415,7 +419,43 @@ RecipeResult BuildRecipe(const json& recipe) {
                 model.nodes[i].mesh = model.AddMesh(model.nodes[i].name, std::move(perNode[i]));
     }
     BuildClips(recipe, r, model);
+    const float scale = r.Number(recipe, "recipe", "scale", 1.0f);
+    if (scale > 0.0f) {
+        Scale(model, scale);
+    } else {
+        r.Error("scale", "must be above zero");
+    }
     return result;
+}
+
+void Scale(Model& model, float factor) {
+    for (Node& n : model.nodes)
+        n.translation *= factor;
+    for (Mesh& mesh : model.meshes)
+        for (MeshData& p : mesh.primitives)
+            for (Vertex& v : p.vertices)
+                v.position *= factor;
+    for (Clip& clip : model.clips)
+        for (Channel& c : clip.channels)
+            if (c.path == Path::kTranslation)
+                for (glm::vec4& v : c.values)
+                    v = glm::vec4(glm::vec3(v) * factor, 0.0f);
+}
+
+nlohmann::json DeriveRecipe(const nlohmann::json& base, const nlohmann::json& variant) {
+    json out = base;
+    if (!out.is_object() || !variant.is_object()) return out;
+    for (auto it = variant.begin(); it != variant.end(); ++it) {
+        if (it.key() == "base") continue;
+        if (it.key() == "add_parts" && it.value().is_array()) {
+            if (!out.contains("parts") || !out["parts"].is_array()) out["parts"] = json::array();
+            for (const json& part : it.value())
+                out["parts"].push_back(part);
+            continue;
+        }
+        out[it.key()] = it.value();
+    }
+    return out;
 }
 
 }  // namespace modelkit

@@ -34,7 +34,8 @@ void AddConvex(MeshData& mesh, std::vector<glm::vec3> pts, glm::vec3 outward, gl
     glm::vec3 normal(0.0f);  // Newell's method: the face's own normal
     for (size_t i = 0; i < pts.size(); ++i)
         normal += glm::cross(pts[i], pts[(i + 1) % pts.size()]);
-    normal = glm::normalize(normal);
+    // A collapsed face (a zero bevel, a flat box) keeps the side it was meant to face.
+    normal = glm::length(normal) > 1e-12f ? glm::normalize(normal) : n;
     int major = 0;
     for (int a = 1; a < 3; ++a)
         if (std::abs(normal[a]) > std::abs(normal[major])) major = a;
@@ -161,6 +162,7 @@ MeshData Box(glm::vec3 size) {
 MeshData BevelBox(glm::vec3 size, float bevel) {
     const glm::vec3 h = size * 0.5f;
     const float b = std::clamp(bevel, 0.0f, std::min({h.x, h.y, h.z}) * 0.99f);
+    if (b <= 0.0f) return Box(size);
     // Each corner has one point on each of the three faces it touches.
     auto point = [&](glm::vec3 sign, int face) {
         glm::vec3 p = sign * (h - glm::vec3(b));

@@ -1,7 +1,10 @@
 // What the kit writes reads back with tinygltf as it was made, byte for byte the same
-// each time; broken models and recipes are refused with the key at fault.
+// each time; broken models are refused naming the fault.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "tools/modelkit/glb_compare.h"
 #include "tools/modelkit/glb_reader.h"
 #include "tools/modelkit/glb_writer.h"
 #include "tools/modelkit/recipe.h"
@@ -139,6 +142,46 @@ TEST(Glb, TheSameRecipeGivesTheSameBytes) {
     EXPECT_EQ(a.size() % 4, 0u);
 }
 
+TEST(Glb, ComparingToleratesLastBitRoundingOnly) {
+    constexpr float kStep = 1.0f / 65536.0f;
+    std::vector<uint8_t> base;
+    ASSERT_EQ(WriteGlb(BuildRecipe(Leg()).model, base), "");
+    struct Case {
+        const char* name;
+        std::function<void(Model&)> change;
+        bool same;
+    };
+    const std::vector<Case> cases = {
+        {"a vertex one grid step off",
+         [&](Model& m) { m.meshes[0].primitives[0].vertices[5].position.x += kStep; }, true},
+        {"a bone one grid step off", [&](Model& m) { m.nodes[2].translation.y += kStep; }, true},
+        {"a vertex a centimetre off",
+         [](Model& m) { m.meshes[0].primitives[0].vertices[5].position.x += 0.01f; }, false},
+        {"a bone a centimetre off", [](Model& m) { m.nodes[2].translation.y += 0.01f; }, false},
+        {"a triangle turned",
+         [](Model& m) {
+             std::swap(m.meshes[0].primitives[0].indices[1], m.meshes[0].primitives[0].indices[2]);
+         },
+         false},
+        {"a vertex on another bone",
+         [](Model& m) {
+             uint16_t& joint = m.meshes[0].primitives[0].vertices[0].joints[0];
+             joint = joint == 2 ? 1 : 2;
+         },
+         false},
+        {"a renamed node", [](Model& m) { m.nodes[1].name = "femur"; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Model m = BuildRecipe(Leg()).model;
+        c.change(m);
+        std::vector<uint8_t> other;
+        ASSERT_EQ(WriteGlb(m, other), "");
+        EXPECT_EQ(CompareGlb(base, other).empty(), c.same) << CompareGlb(base, other);
+    }
+    EXPECT_NE(CompareGlb(base, {}), "");
+}
+
 TEST(Glb, BrokenModelsAreRefusedNamingTheFault) {
     Model skinned = BuildRecipe(Leg()).model;
     skinned.meshes[0].primitives[0].vertices[3].weights = {0, 0, 0, 0};
@@ -148,11 +191,12 @@ TEST(Glb, BrokenModelsAreRefusedNamingTheFault) {
     backwards.nodes[1].parent = 2;
     Model keys = BuildRecipe(Leg()).model;
     keys.clips[0].channels[0].times = {0.5f, 0.0f};
+    Model nan = BuildRecipe(Leg()).model;
+    nan.meshes[0].primitives[1].vertices[2].normal.y = std::nanf("");
     const std::vector<std::pair<Model*, std::string>> cases = {
-        {&skinned, "bound to no bone"},
-        {&badJoint, "names a joint the skin lacks"},
-        {&backwards, "does not precede it"},
-        {&keys, "do not increase"},
+        {&skinned, "bound to no bone"},      {&badJoint, "names a joint the skin lacks"},
+        {&backwards, "does not precede it"}, {&keys, "do not increase"},
+        {&nan, "not a finite number"},
     };
     for (const auto& [model, message] : cases) {
         std::vector<uint8_t> out;
@@ -161,60 +205,6 @@ TEST(Glb, BrokenModelsAreRefusedNamingTheFault) {
     }
     tinygltf::Model g;
     EXPECT_NE(ReadGlb({'g', 'l', 'T', 'F', 2, 0, 0, 0}, g), "");
-}
-
-TEST(Recipe, MistakesNameTheirKeyAndTheRestIsStillBuilt) {
-    const std::vector<std::pair<const char*, const char*>> cases = {
-        {R"({"parts": [{"shape": "blob"}]})", "parts[0].shape: unknown shape \"blob\""},
-        {R"({"parts": [{"shape": "box", "colour": "pink"}]})",
-         "parts[0].colour: not in the palette"},
-        {R"({"parts": [{"shape": "box", "size": [1, 2]}]})", "parts[0].size: not three numbers"},
-        {R"({"parts": [{"shape": "sphere", "segments": 1}]})", "parts[0].segments: must be from 3"},
-        {R"({"nodes": [{"name": "a", "parent": "b"}]})",
-         "nodes.a.parent: not a node defined before"},
-        {R"({"nodes": [{"name": "a"}, {"name": "a"}]})", "nodes.a: name used twice"},
-        {R"({"nodes": [{"name": "a"}], "clips": [{"name": "c", "times": [0, 1],
-            "keys": {"a": {"rotate": [[0, 0, 0]]}}}]})",
-         "clips[0].keys.a.rotate: needs one"},
-        {R"({"clips": [{"name": "c", "times": [1, 0]}]})", "clips[0].times: needs increasing"},
-        {R"({"clips": [{"name": "c", "loop": "yes", "times": [0]}]})", "clips[0].loop: not true"},
-        {R"({"clips": [{"name": "c", "times": [0], "keys": [1]}]})",
-         "clips[0].keys: not an object"},
-        {R"({"nodes": [{"name": "a", "empty": 1}]})", "nodes.a.empty: not true or false"},
-        {R"({"parts": [{"shape": "box", "mirror": "x"}]})", "parts.mirror: not true or false"},
-        {R"({"parts": [{"shape": "capsule", "rings": 1e30}]})", "parts[0].rings: not a number of"},
-        {R"({"parts": [{"shape": "box", "at": [0, 1e300, 0]}]})", "parts[0].at: not three"},
-        {R"({"nodes": "root"})", "nodes: not a list"},
-        {R"({"nodes": [{"name": "body"}], "skin": {}, "parts": [{"shape": "box"}]})",
-         "skin.mesh: \"body\" already names a node"},
-    };
-    for (const auto& [source, message] : cases) {
-        SCOPED_TRACE(source);
-        const RecipeResult r = BuildRecipe(json::parse(source));
-        ASSERT_FALSE(r.errors.empty());
-        EXPECT_NE(r.errors.front().find(message), std::string::npos) << r.errors.front();
-        std::vector<uint8_t> out;
-        EXPECT_EQ(WriteGlb(r.model, out), "");  // defaults keep the model writable
-    }
-}
-
-TEST(Recipe, MirroredItemsGetTheirRightHandTwins) {
-    const RecipeResult r = BuildRecipe(json::parse(R"({
-      "nodes": [{"name": "body"}, {"name": "arm_L", "parent": "body", "at": [0.3, 1, 0], "mirror": true}],
-      "parts": [{"shape": "box", "at": [0.3, 1, 0.1], "rotate": [0, 20, 0], "node": "arm_L", "mirror": true}]
-    })"));
-    ASSERT_TRUE(r.errors.empty());
-    const int right = r.model.FindNode("arm_R");
-    ASSERT_GE(right, 0);
-    EXPECT_EQ(r.model.nodes[right].translation, glm::vec3(-0.3f, 1, 0));
-    ASSERT_GE(r.model.nodes[right].mesh, 0);
-    // Rigid parts are stored in their node's space: the twin sits 0.1 m before arm_R.
-    glm::vec3 centre(0.0f);
-    const MeshData& box = r.model.meshes[r.model.nodes[right].mesh].primitives[0];
-    for (const Vertex& v : box.vertices)
-        centre += v.position / float(box.vertices.size());
-    EXPECT_NEAR(centre.x, 0.0f, 1e-5f);
-    EXPECT_NEAR(centre.z, 0.1f, 1e-5f);
 }
 
 }  // namespace

@@ -87,6 +87,11 @@ TEST(Shapes, AreClosedOutwardSolidsWithTheirCounts) {
              return BevelBox({1, 1, 1}, 0.1f);
          },
          96, 44, 1.0f, 0.9f},
+        {"bevel box without bevel",
+         [] {
+             return BevelBox({1, 1, 1}, 0.0f);
+         },
+         24, 12, 1.0f, 0.999f},
         {"cylinder", [] { return Cylinder(0.5f, 2, 8); }, 54, 32, kPi * 0.5f, 0.85f},
         {"cone", [] { return Cone(1, 3, 6); }, 21, 12, kPi, 0.8f},
         {"sphere", [] { return Sphere(1, 8, 6); }, 63, 80, 4.0f / 3 * kPi, 0.75f},
