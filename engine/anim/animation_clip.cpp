@@ -46,6 +46,7 @@ bool ParseProperty(const std::string& name, std::vector<ClipTrack>& out, int& ch
         {"localEulerAngles", TrackProperty::EulerX, 3},
         {"localRotation", TrackProperty::EulerX, 3},
         {"localScale", TrackProperty::ScaleX, 3},
+        {"localQuaternion", TrackProperty::QuatX, 4},
         {"anchoredPosition", TrackProperty::AnchoredX, 2},
         {"sizeDelta", TrackProperty::SizeX, 2},
     };
@@ -269,13 +270,25 @@ std::string AnimationEvent::text() const {
 }
 
 std::string ClipTrack::Describe() const {
-    static const char* names[] = {"localPosition.x",    "localPosition.y",
-                                  "localPosition.z",    "localEulerAngles.x",
-                                  "localEulerAngles.y", "localEulerAngles.z",
-                                  "localScale.x",       "localScale.y",
-                                  "localScale.z",       "anchoredPosition.x",
-                                  "anchoredPosition.y", "sizeDelta.x",
-                                  "sizeDelta.y",        "active"};
+    static const char* names[] = {"localPosition.x",
+                                  "localPosition.y",
+                                  "localPosition.z",
+                                  "localEulerAngles.x",
+                                  "localEulerAngles.y",
+                                  "localEulerAngles.z",
+                                  "localScale.x",
+                                  "localScale.y",
+                                  "localScale.z",
+                                  "anchoredPosition.x",
+                                  "anchoredPosition.y",
+                                  "sizeDelta.x",
+                                  "sizeDelta.y",
+                                  "active",
+                                  "",
+                                  "localQuaternion.x",
+                                  "localQuaternion.y",
+                                  "localQuaternion.z",
+                                  "localQuaternion.w"};
     std::string prop;
     if (property == TrackProperty::Field) {
         prop = componentType + "." + field;
@@ -284,6 +297,30 @@ std::string ClipTrack::Describe() const {
         prop = names[static_cast<int>(property)];
     }
     return (path.empty() ? std::string(".") : path) + ":" + prop;
+}
+
+namespace {
+EmbeddedClipSource& EmbeddedSource() {
+    static EmbeddedClipSource source;
+    return source;
+}
+}  // namespace
+
+void SetEmbeddedClipSource(EmbeddedClipSource source) {
+    EmbeddedSource() = std::move(source);
+}
+
+std::shared_ptr<AnimationClip> LoadEmbeddedClip(const std::string& name, std::string& error) {
+    const size_t hash = name.find('#');
+    if (hash == std::string::npos || hash == 0 || hash + 1 == name.size()) {
+        error = "\"" + name + "\" is not of the form \"<resource>#<clip>\"";
+        return nullptr;
+    }
+    if (!EmbeddedSource()) {
+        error = "nothing provides clips inside resources";
+        return nullptr;
+    }
+    return EmbeddedSource()(name.substr(0, hash), name.substr(hash + 1), error);
 }
 
 void AnimationClip::AddTrack(ClipTrack track) {

@@ -10,11 +10,12 @@
 //    "curves": [{"path": "arm/hand", "property": "localPosition", "interp": "smooth",
 //                "keys": [[0, [0, 0, 0]], [0.25, [0, 0.1, 0]]]}]}
 // Properties: localPosition(.x|.y|.z), localEulerAngles(.x|.y|.z) (degrees; also
-// "localRotation"), localScale(.x|.y|.z), anchoredPosition(.x|.y), sizeDelta(.x|.y),
-// active, and "<ComponentType>.<field>" for a float, int, bool, vector or colour field
-// of any component (".x" ... ".w" or ".r" ... ".a" picks one channel).
-// Keys: [time, value], [time, value, inSlope, outSlope] or {"time", "value", "in", "out"};
-// a value may be a list for a vector property.
+// "localRotation"), localQuaternion(.x|.y|.z|.w) (a unit quaternion, normalised after
+// sampling; takes over from Euler curves on the same object), localScale(.x|.y|.z),
+// anchoredPosition(.x|.y), sizeDelta(.x|.y), active, and "<ComponentType>.<field>" for a float,
+// int, bool, vector or colour field of any component (".x" ... ".w" or ".r" ... ".a" picks one
+// channel). Keys: [time, value], [time, value, inSlope, outSlope] or {"time", "value", "in",
+// "out"}; a value may be a list for a vector property.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -52,6 +53,10 @@ enum class TrackProperty {
     SizeY,
     Active,
     Field,
+    QuatX,
+    QuatY,
+    QuatZ,
+    QuatW,
 };
 
 struct ClipTrack {
@@ -67,7 +72,22 @@ struct ClipTrack {
         return property == TrackProperty::EulerX || property == TrackProperty::EulerY ||
                property == TrackProperty::EulerZ;
     }
+    bool isQuaternion() const {
+        return property >= TrackProperty::QuatX && property <= TrackProperty::QuatW;
+    }
 };
+
+class AnimationClip;
+
+// Clips kept inside other resources, named "<resource path>#<clip name>"
+// ("Entities/Models/ch_humanoid#walk" is the model's "walk"). The module owning such
+// resources registers the source (engine/model for models); it answers none with the
+// reason in `error` when the resource or the clip is missing.
+using EmbeddedClipSource = std::function<std::shared_ptr<AnimationClip>(
+    const std::string& resource, const std::string& clip, std::string& error)>;
+void SetEmbeddedClipSource(EmbeddedClipSource source);
+// `name` holds a '#'; none (with the reason in `error`) when it names no clip.
+std::shared_ptr<AnimationClip> LoadEmbeddedClip(const std::string& name, std::string& error);
 
 class AnimationClip {
   public:

@@ -196,7 +196,11 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const Json& j,
         for (size_t i = 0; list.is_array() && i < list.size(); ++i) {
             PathGuard gi(ctx, std::to_string(i));
             std::shared_ptr<AnimationClip> clip;
-            if (list[i].is_string()) {
+            if (list[i].is_string() && list[i].get<std::string>().find('#') != std::string::npos) {
+                std::string error;
+                clip = LoadEmbeddedClip(list[i].get<std::string>(), error);
+                if (!clip) ctx.Error("clip \"" + list[i].get<std::string>() + "\": " + error);
+            } else if (list[i].is_string()) {
                 clip = Resources::Load<AnimationClip>(list[i].get<std::string>());
                 if (!clip)
                     ctx.Error("clip resource \"" + list[i].get<std::string>() +

@@ -7,7 +7,8 @@
 //
 // {"parameters": [{"name": "b_aim", "type": "bool", "default": false},
 //                 {"name": "t_roll", "type": "trigger"}, {"name": "f_speed", "type": "float"}],
-//  "clips": [{"name": "idle", ...clip...}, "Entities/Animation/Clips/shared_clip"],
+//  "clips": [{"name": "idle", ...clip...}, "Entities/Animation/Clips/shared_clip",
+//            "Entities/Models/ch_humanoid#walk"],
 //  "defaultState": "Idle",
 //  "states": [{"name": "Idle", "clip": "idle", "speed": 1, "speedParameter": "f_speed",
 //              "behaviours": [{"type": "SomeStateBehaviour", <fields>}],
@@ -22,6 +23,9 @@
 //                "canTransitionToSelf": false}]}
 // Condition modes: if, ifNot (bool, trigger), greater, less (float, int), equals,
 // notEqual (int, float). A transition "to": "Exit" returns to the default state.
+// A clip named "<model path>#<clip>" is that animation of a glTF model (engine/model),
+// known to the states by its own name ("walk"); its curves follow the model's node paths,
+// so the animator sits on the model's root object.
 // Durations are seconds; exit times and offsets are normalised (1 = one pass of the clip).
 #include <memory>
 #include <string>

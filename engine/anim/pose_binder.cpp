@@ -168,7 +168,11 @@ PoseBinder::ClipBinding& PoseBinder::Bind(const AnimationClip& clip) {
             }
             case TrackProperty::EulerX:
             case TrackProperty::EulerY:
-            case TrackProperty::EulerZ: {
+            case TrackProperty::EulerZ:
+            case TrackProperty::QuatX:
+            case TrackProperty::QuatY:
+            case TrackProperty::QuatZ:
+            case TrackProperty::QuatW: {
                 const int target = TargetFor(t);
                 if (targets_[target].rotation < 0) {
                     Rotation r;
@@ -182,10 +186,13 @@ PoseBinder::ClipBinding& PoseBinder::Bind(const AnimationClip& clip) {
                 auto use = std::find_if(b.rotations.begin(), b.rotations.end(),
                                         [&](const RotationUse& u) { return u.slot == slot; });
                 if (use == b.rotations.end()) {
-                    b.rotations.push_back({slot, {-1, -1, -1}});
+                    b.rotations.push_back({slot, {-1, -1, -1}, {-1, -1, -1, -1}});
                     use = b.rotations.end() - 1;
                 }
-                use->track[p - static_cast<int>(TrackProperty::EulerX)] = i;
+                if (track.isQuaternion())
+                    use->quat[p - static_cast<int>(TrackProperty::QuatX)] = i;
+                else
+                    use->track[p - static_cast<int>(TrackProperty::EulerX)] = i;
                 break;
             }
             case TrackProperty::Active: {
@@ -286,11 +293,22 @@ void PoseBinder::Add(const AnimationClip& clip, float localTime, float weight) {
     for (const RotationUse& u : b.rotations) {
         Rotation& r = rotations_[u.slot];
         r.touched = true;
-        Vector3 e = r.restEuler;
-        for (int a = 0; a < 3; ++a)
-            if (u.track[a] >= 0) e[a] = tracks[u.track[a]].curve.Evaluate(localTime);
+        Quaternion q;
+        if (u.quat[0] >= 0 && u.quat[1] >= 0 && u.quat[2] >= 0 && u.quat[3] >= 0) {
+            const Quaternion sampled(tracks[u.quat[3]].curve.Evaluate(localTime),
+                                     tracks[u.quat[0]].curve.Evaluate(localTime),
+                                     tracks[u.quat[1]].curve.Evaluate(localTime),
+                                     tracks[u.quat[2]].curve.Evaluate(localTime));
+            const float len = glm::length(sampled);
+            q = len > 1e-6f ? sampled / len : r.restQ;
+        } else {
+            Vector3 e = r.restEuler;
+            for (int a = 0; a < 3; ++a)
+                if (u.track[a] >= 0) e[a] = tracks[u.track[a]].curve.Evaluate(localTime);
+            q = QuatFromEuler(e);
+        }
         const Vector4 reference = r.weight > 0.0f ? r.acc : AsVec(r.restQ);
-        r.acc += weight * AsVec(Aligned(QuatFromEuler(e), reference));
+        r.acc += weight * AsVec(Aligned(q, reference));
         r.weight += weight;
     }
 }

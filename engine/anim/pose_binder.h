@@ -61,7 +61,8 @@ class PoseBinder {
     };
     struct RotationUse {
         int slot;
-        int track[3];
+        int track[3];  // Euler x, y, z
+        int quat[4];   // quaternion x, y, z, w; used when all four are there
     };
     struct ClipBinding {
         const AnimationClip* clip = nullptr;

@@ -27,6 +27,11 @@ void CheckPrefabOrScene(const std::string& path, const nlohmann::json& json) {
     }
 }
 
+std::map<std::string, std::function<void(const std::string&)>>& FileKinds() {
+    static std::map<std::string, std::function<void(const std::string&)>> kinds;
+    return kinds;
+}
+
 // The check for a file: by the nearest enclosing folder with a registered kind.
 const Check* KindOf(const std::filesystem::path& relative) {
     static const Check prefab = CheckPrefabOrScene;
@@ -39,6 +44,11 @@ const Check* KindOf(const std::filesystem::path& relative) {
     return found;
 }
 }  // namespace
+
+void RegisterContentFiles(const std::string& extension,
+                          std::function<void(const std::string& path)> check) {
+    FileKinds()[extension] = std::move(check);
+}
 
 void RegisterContentKind(const std::string& folder, Check check) {
     Kinds()[folder] = std::move(check);
@@ -53,9 +63,12 @@ ContentReport CheckContent(const std::filesystem::path& assetsRoot) {
     });
     std::error_code ec;
     std::vector<std::pair<std::filesystem::path, const Check*>> files;
+    std::vector<std::filesystem::path> others;
     for (auto it = std::filesystem::recursive_directory_iterator(assetsRoot, ec);
          !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-        if (!it->is_regular_file() || it->path().extension() != ".json") continue;
+        if (!it->is_regular_file()) continue;
+        if (FileKinds().count(it->path().extension().string())) others.push_back(it->path());
+        if (it->path().extension() != ".json") continue;
         if (const Check* check = KindOf(std::filesystem::relative(it->path(), assetsRoot)))
             files.emplace_back(it->path(), check);
     }
@@ -67,6 +80,13 @@ ContentReport CheckContent(const std::filesystem::path& assetsRoot) {
         auto relative = std::filesystem::relative(file, assetsRoot);
         relative.replace_extension();
         (*check)(relative.generic_string(), *json);
+    }
+    std::sort(others.begin(), others.end());
+    for (const auto& file : others) {
+        ++report.files;
+        auto relative = std::filesystem::relative(file, assetsRoot);
+        relative.replace_extension();
+        FileKinds()[file.extension().string()](relative.generic_string());
     }
     Log::RemoveSink(sink);
     Resources::ClearCache();

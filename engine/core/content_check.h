@@ -25,4 +25,10 @@ void RegisterContentKind(
     const std::string& folder,
     std::function<void(const std::string& path, const nlohmann::json& json)> check);
 
+// Modules add checks of their own files by extension (".glb"): each file under the assets
+// with that extension is handed to `check` with its resource path (no extension), which
+// loads it the way the game does; every error it logs is a problem of the file.
+void RegisterContentFiles(const std::string& extension,
+                          std::function<void(const std::string& path)> check);
+
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/core/prefab.h"
 
+#include <map>
+
 #include "engine/core/json_file.h"
 #include "engine/core/log.h"
 #include "engine/core/printable.h"
@@ -30,9 +32,11 @@ class PrefabBuilder {
 
   private:
     void ReadPose(GameObject& g, const Json& j);
-    void ReadComponents(GameObject& g, const Json& list);
+    void ReadComponents(GameObject& g, const Json& list, bool fillExisting = false);
     void ReadFields(Component& c, const Json& fields);
     void ApplyOverrides(GameObject& root, const Json& overrides);
+    void ApplyNodes(GameObject& root, const Json& nodes);
+    std::unique_ptr<GameObject> BuildFromSource(const std::string& key, const Json& value);
 
     struct Push {
         Push(ReadContext& ctx, std::string seg) : ctx_(ctx) { ctx_.path.push_back(std::move(seg)); }
@@ -44,9 +48,15 @@ class PrefabBuilder {
 
 namespace {
 
-const std::vector<std::string> kNodeKeys = {"name",     "layer",  "active",    "position",
-                                            "rotation", "scale",  "rect",      "components",
-                                            "children", "prefab", "overrides", "notSaved"};
+const std::vector<std::string> kNodeKeys = {
+    "name",       "layer",    "active", "position",  "rotation", "scale", "rect",
+    "components", "children", "prefab", "overrides", "notSaved", "nodes"};
+const std::vector<std::string> kNodeEntryKeys = {"components", "children", "active", "layer"};
+
+std::map<std::string, PrefabRootSource>& RootSources() {
+    static std::map<std::string, PrefabRootSource> sources;
+    return sources;
+}
 
 // A chain of files, each within the depth limit, could still nest without end.
 constexpr size_t kMaxNestedPrefabs = 32;
@@ -82,7 +92,7 @@ void PrefabBuilder::ReadFields(Component& c, const Json& fields) {
     detail::ReadVisited(fields, ctx_, [&c](FieldVisitor& v) { c.Visit(v); }, {"type"});
 }
 
-void PrefabBuilder::ReadComponents(GameObject& g, const Json& list) {
+void PrefabBuilder::ReadComponents(GameObject& g, const Json& list, bool fillExisting) {
     Push p(ctx_, "components");
     if (!list.is_array()) {
         ctx_.Error("expected a list of components");
@@ -105,7 +115,8 @@ void PrefabBuilder::ReadComponents(GameObject& g, const Json& list) {
             ctx_.Error(Format("unknown component type \"{}\"", Printable(type)));
             continue;
         }
-        Component* c = g.AddComponent(*info);
+        Component* c = fillExisting ? g.GetComponent(*info) : nullptr;
+        if (!c) c = g.AddComponent(*info);
         if (c) ReadFields(*c, cj);
     }
 }
@@ -144,6 +155,78 @@ void PrefabBuilder::ApplyOverrides(GameObject& root, const Json& overrides) {
     }
 }
 
+void PrefabBuilder::ApplyNodes(GameObject& root, const Json& nodes) {
+    Push p(ctx_, "nodes");
+    if (!nodes.is_object()) {
+        ctx_.Error("expected an object of node paths");
+        return;
+    }
+    for (auto it = nodes.begin(); it != nodes.end(); ++it) {
+        Push at(ctx_, it.key());
+        Transform* t = it.key().empty() ? root.transform() : root.transform()->Find(it.key());
+        if (!t) {
+            ctx_.Error("no such node");
+            continue;
+        }
+        if (!it->is_object()) {
+            ctx_.Error("expected an object with \"components\" or \"children\"");
+            continue;
+        }
+        GameObject& node = *t->gameObject();
+        for (auto k = it->begin(); k != it->end(); ++k) {
+            if (std::find(kNodeEntryKeys.begin(), kNodeEntryKeys.end(), k.key()) ==
+                kNodeEntryKeys.end()) {
+                Push bad(ctx_, k.key());
+                ctx_.Error("unknown field");
+            }
+        }
+        if (auto a = it->find("active"); a != it->end()) {
+            Push key(ctx_, "active");
+            if (a->is_boolean())
+                node.activeSelf_ = a->get<bool>();
+            else
+                ctx_.Error("expected true or false");
+        }
+        if (auto l = it->find("layer"); l != it->end()) {
+            Push key(ctx_, "layer");
+            if (l->is_number_integer() && *l >= 0 && *l <= 31)
+                node.SetLayer(l->get<int>());
+            else
+                ctx_.Error("expected a layer 0..31");
+        }
+        if (auto c = it->find("components"); c != it->end()) ReadComponents(node, *c, true);
+        if (auto c = it->find("children"); c != it->end()) {
+            Push kids(ctx_, "children");
+            if (!c->is_array()) {
+                ctx_.Error("expected a list of objects");
+                continue;
+            }
+            for (size_t i = 0; i < c->size(); ++i) {
+                Push item(ctx_, std::to_string(i));
+                if (auto child = BuildNode((*c)[i])) AppendChild(node, std::move(child));
+            }
+        }
+    }
+}
+
+std::unique_ptr<GameObject> PrefabBuilder::BuildFromSource(const std::string& key,
+                                                           const Json& value) {
+    Push p(ctx_, key);
+    if (!value.is_string()) {
+        ctx_.Error("expected a path");
+        return nullptr;
+    }
+    std::string error;
+    auto g = RootSources()[key](value.get<std::string>(), error);
+    if (!g) {
+        ctx_.Error(error.empty() ? Format("\"{}\" cannot be loaded", value.get<std::string>())
+                                 : error);
+        return nullptr;
+    }
+    MarkAsset(*g, false);
+    return g;
+}
+
 std::unique_ptr<GameObject> PrefabBuilder::BuildNode(const Json& j) {
     if (!j.is_object()) {
         ctx_.Error("expected an object");
@@ -174,11 +257,18 @@ std::unique_ptr<GameObject> PrefabBuilder::BuildNode(const Json& j) {
         g = Clone(*prefab->root());
         MarkAsset(*g, false);
     } else {
-        g = std::make_unique<GameObject>("GameObject");
+        for (const auto& [key, source] : RootSources()) {
+            auto it = j.find(key);
+            if (it == j.end()) continue;
+            g = BuildFromSource(key, *it);
+            if (!g) return nullptr;
+            break;
+        }
+        if (!g) g = std::make_unique<GameObject>("GameObject");
     }
     for (auto it = j.begin(); it != j.end(); ++it) {
         if (std::find(kNodeKeys.begin(), kNodeKeys.end(), it.key()) == kNodeKeys.end() &&
-            it.key().rfind("$", 0) != 0) {
+            !RootSources().count(it.key()) && it.key().rfind("$", 0) != 0) {
             Push p(ctx_, it.key());
             ctx_.Error("unknown field");
         }
@@ -222,6 +312,7 @@ std::unique_ptr<GameObject> PrefabBuilder::BuildNode(const Json& j) {
         }
     }
     if (auto it = j.find("overrides"); it != j.end()) ApplyOverrides(*g, *it);
+    if (auto it = j.find("nodes"); it != j.end()) ApplyNodes(*g, *it);
     return g;
 }
 
@@ -330,6 +421,18 @@ std::shared_ptr<Prefab> Prefab::FromJson(const Json& json, const std::string& fi
 
 std::shared_ptr<Prefab> Prefab::Load(const std::string& path) {
     return Resources::Load<Prefab>(path);
+}
+
+void RegisterPrefabRootSource(const std::string& key, PrefabRootSource source) {
+    RootSources()[key] = std::move(source);
+}
+
+void AppendDetachedChild(GameObject& parent, std::unique_ptr<GameObject> child) {
+    PrefabBuilder::AppendChild(parent, std::move(child));
+}
+
+void MarkDetachedAsset(GameObject& root, bool asset) {
+    PrefabBuilder::MarkAsset(root, asset);
 }
 
 std::unique_ptr<GameObject> CloneDetached(const GameObject& original) {

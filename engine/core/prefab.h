@@ -7,8 +7,15 @@
 //             "components": [{"type": "Name", <fields>}], "children": [...]}
 // A nested prefab: {"prefab": "path", "name"?, pose?, "active"?,
 //                   "overrides": {"child/path": {"Type": {<fields>}}}, "components"?, "children"?}
+// A model: {"model": "Entities/Models/ch_humanoid", <the same keys as a nested prefab>}
+// (the model's node tree under one root named after the model).
+// Nested prefabs and models may also add to their nodes by path:
+//   "nodes": {"hips/spine/chest": {"components": [...], "children": [...], "active"?, "layer"?}}
+// where "components" are added to the node (or, for a type it already has, fill in
+// that component's fields), and "children" are new objects under it.
 // References are paths relative to the prefab root ("" = the root; in scenes the
 // first segment names a root object).
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +43,18 @@ class Prefab {
     std::string path_;
     int errors_ = 0;
 };
+
+// Roots of other kinds for prefab nodes: {"<key>": "path", ...} starts from the tree the
+// hook registered for `key` gives (engine/model registers "model"). The hook returns a
+// detached copy for this prefab to own, or none after putting the reason in `error`.
+using PrefabRootSource =
+    std::function<std::unique_ptr<GameObject>(const std::string& path, std::string& error)>;
+void RegisterPrefabRootSource(const std::string& key, PrefabRootSource source);
+
+// Building detached trees in code (importers): `child` becomes the last child of `parent`.
+void AppendDetachedChild(GameObject& parent, std::unique_ptr<GameObject> child);
+// Marks a detached tree as a template (never active, never in a scene), or back.
+void MarkDetachedAsset(GameObject& root, bool asset);
 
 // Copies `original` (a template or a live object) under `parent` (none: a root of
 // the active scene), keeping its local pose; references inside the copied tree are

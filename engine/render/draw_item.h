@@ -2,6 +2,7 @@
 // What renderers hand to the drawing code: one mesh (or sub-mesh) with one material
 // at one world pose. Pointers stay valid until the frame is drawn.
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/math.h"
 #include "engine/render/bounds.h"
@@ -24,6 +25,10 @@ struct DrawItem {
     bool receiveShadows = true;
     bool mirrored = false;  // negative scale: faces wind the other way
     const Renderer* owner = nullptr;
+    // Skinned meshes: three rows of a world-space 3x4 matrix per bone. The frame
+    // places every palette in one buffer and writes where into `model` (its first
+    // column: first row, bone count), which skinned drawing does not otherwise use.
+    const std::vector<Vector4>* palette = nullptr;
 };
 
 // The viewer of a pass, for geometry that faces the camera (particles, trails).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <span>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -30,8 +31,11 @@ double MillisecondsSince(Clock::time_point t) {
 
 bool SameRun(const DrawItem& a, const DrawItem& b) {
     return a.material == b.material && a.mesh == b.mesh && a.subMesh == b.subMesh &&
-           a.receiveShadows == b.receiveShadows && a.mirrored == b.mirrored;
+           a.receiveShadows == b.receiveShadows && a.mirrored == b.mirrored &&
+           (a.palette != nullptr) == (b.palette != nullptr);
 }
+
+constexpr int kPaletteUnit = 2;
 }  // namespace
 
 FrameRenderer::~FrameRenderer() = default;
@@ -43,8 +47,29 @@ bool FrameRenderer::Init() {
         !outline_.Build("outline", shaders::kOutlineVertex, shaders::kOutlineFragment) ||
         !sky_.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment) ||
         !ui_.Build("ui", shaders::kUiVertex, shaders::kUiFragment) ||
-        !line_.Build("line", shaders::kLineVertex, shaders::kLineFragment))
+        !line_.Build("line", shaders::kLineVertex, shaders::kLineFragment) ||
+        !meshSkin_.Build("skinned mesh", shaders::Skinned(shaders::kMeshVertex),
+                         shaders::kMeshFragment) ||
+        !depthSkin_.Build("skinned depth", shaders::Skinned(shaders::kDepthVertex),
+                          shaders::kDepthFragment) ||
+        !outlineSkin_.Build("skinned outline", shaders::Skinned(shaders::kOutlineVertex),
+                            shaders::kOutlineFragment))
         return false;
+    glGenBuffers(1, &paletteBuffer_);
+    glBindBuffer(GL_TEXTURE_BUFFER, paletteBuffer_);
+    glBufferData(GL_TEXTURE_BUFFER, sizeof(Vector4) * 3, nullptr, GL_STREAM_DRAW);
+    glGenTextures(1, &paletteTex_);
+    glBindTexture(GL_TEXTURE_BUFFER, paletteTex_);
+    glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, paletteBuffer_);
+    glBindTexture(GL_TEXTURE_BUFFER, 0);
+    glBindBuffer(GL_TEXTURE_BUFFER, 0);
+    GLint texels = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_BUFFER_SIZE, &texels);
+    paletteLimit_ = static_cast<size_t>(std::max(texels, 65536));
+    for (GlProgram* p : {&meshSkin_, &depthSkin_, &outlineSkin_}) {
+        p->Use();
+        p->Set("uPalette", kPaletteUnit);
+    }
     glGenVertexArrays(1, &lineVao_);
     glGenBuffers(1, &lineVbo_);
     glBindVertexArray(lineVao_);
@@ -98,9 +123,11 @@ bool FrameRenderer::Init() {
         glDeleteFramebuffers(1, &shadowFbo_);
         shadowFbo_ = 0;
     }
-    mesh_.Use();
-    mesh_.Set("uTex", 0);
-    mesh_.Set("uShadowMap", 1);
+    for (GlProgram* p : {&mesh_, &meshSkin_}) {
+        p->Use();
+        p->Set("uTex", 0);
+        p->Set("uShadowMap", 1);
+    }
     ready_ = true;
     return true;
 }
@@ -120,7 +147,9 @@ void FrameRenderer::Release() {
     lineVao_ = lineVbo_ = 0;
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
     if (shadowTex_) glDeleteTextures(1, &shadowTex_);
-    instanceBuffer_ = skyVao_ = shadowFbo_ = shadowTex_ = 0;
+    if (paletteTex_) glDeleteTextures(1, &paletteTex_);
+    if (paletteBuffer_) glDeleteBuffers(1, &paletteBuffer_);
+    instanceBuffer_ = skyVao_ = shadowFbo_ = shadowTex_ = paletteTex_ = paletteBuffer_ = 0;
     ready_ = false;
 }
 
@@ -133,6 +162,56 @@ void FrameRenderer::CollectShared(const FrameInput& in) {
     }
     if (in.staticItems)
         shared_.insert(shared_.end(), in.staticItems->begin(), in.staticItems->end());
+    UploadPalettes();
+}
+
+void FrameRenderer::UploadPalettes() {
+    paletteRows_.clear();
+    palettes_ = 0;
+    const std::vector<Vector4>* last = nullptr;
+    int lastBase = 0;
+    for (auto it = shared_.begin(); it != shared_.end();) {
+        DrawItem& d = *it;
+        if (!d.palette) {
+            ++it;
+            continue;
+        }
+        // Sub-meshes of one renderer come together and share its palette.
+        if (d.palette != last) {
+            if (paletteRows_.size() + d.palette->size() > paletteLimit_) {
+                if (!paletteFullLogged_)
+                    Log::Error("too many skinned bones in one frame ({} rows); some are not drawn",
+                               paletteRows_.size() + d.palette->size());
+                paletteFullLogged_ = true;
+                it = shared_.erase(it);
+                continue;
+            }
+            last = d.palette;
+            ++palettes_;
+            lastBase = static_cast<int>(paletteRows_.size());
+            paletteRows_.insert(paletteRows_.end(), d.palette->begin(), d.palette->end());
+        }
+        d.model = Matrix4(0.0f);
+        d.model[0][0] = static_cast<float>(lastBase);
+        d.model[0][1] = static_cast<float>(d.palette->size() / 3);
+        ++it;
+    }
+    if (paletteRows_.empty()) return;
+    glBindBuffer(GL_TEXTURE_BUFFER, paletteBuffer_);
+    glBufferData(GL_TEXTURE_BUFFER, static_cast<GLsizeiptr>(paletteRows_.size() * sizeof(Vector4)),
+                 paletteRows_.data(), GL_STREAM_DRAW);
+    glBindBuffer(GL_TEXTURE_BUFFER, 0);
+    glActiveTexture(GL_TEXTURE0 + kPaletteUnit);
+    glBindTexture(GL_TEXTURE_BUFFER, paletteTex_);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void FrameRenderer::UseMeshProgram(bool skinned) {
+    GlProgram* want = skinned ? &meshSkin_ : &mesh_;
+    if (want == meshProgram_) return;
+    meshProgram_ = want;
+    meshProgram_->Use();
+    boundMaterial_ = nullptr;
 }
 
 void FrameRenderer::Draw(const FrameInput& in, int64_t frame, FrameStats& stats) {
@@ -146,6 +225,7 @@ void FrameRenderer::Draw(const FrameInput& in, int64_t frame, FrameStats& stats)
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
     const auto collectStart = Clock::now();
     CollectShared(in);
+    stats.skinnedPalettes = palettes_;
     stats.prepareMilliseconds += MillisecondsSince(collectStart);
     RenderShadowMap(in, stats);
     glFrontFace(GL_CW);
@@ -215,6 +295,7 @@ void FrameRenderer::RenderShadowMap(const FrameInput& in, FrameStats& stats) {
         if (d.castShadows && !d.material->blended() && frustum.Intersects(d.bounds))
             casters.push_back(&d);
     std::sort(casters.begin(), casters.end(), [](const DrawItem* a, const DrawItem* b) {
+        if ((a->palette != nullptr) != (b->palette != nullptr)) return b->palette != nullptr;
         if (a->mesh != b->mesh) return a->mesh->serial() < b->mesh->serial();
         return a->subMesh < b->subMesh;
     });
@@ -237,14 +318,22 @@ void FrameRenderer::RenderShadowMap(const FrameInput& in, FrameStats& stats) {
     cull_ = -1;
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
+    depthSkin_.Use();
+    depthSkin_.Set("uViewProj", lightViewProj_);
     depth_.Use();
     depth_.Set("uViewProj", lightViewProj_);
+    bool skinned = false;
     for (size_t i = 0; i < casters.size();) {
         size_t j = i + 1;
         while (j < casters.size() && casters[j]->mesh == casters[i]->mesh &&
-               casters[j]->subMesh == casters[i]->subMesh)
+               casters[j]->subMesh == casters[i]->subMesh &&
+               (casters[j]->palette != nullptr) == (casters[i]->palette != nullptr))
             ++j;
         const DrawItem& d = *casters[i];
+        if (d.palette && !skinned) {
+            depthSkin_.Use();
+            skinned = true;
+        }
         const GpuMesh& g = cache_.Get(*d.mesh);
         PointInstances(g.vao, i);
         const auto& sm = d.mesh->subMeshes()[d.subMesh];
@@ -293,12 +382,12 @@ void FrameRenderer::BindMaterial(const Material& m) {
     boundMaterial_ = &m;
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, cache_.Get(m.texture ? *m.texture : *Texture::White()));
-    mesh_.Set("uColor", m.color);
-    mesh_.Set("uEmission", Rgb(m.emission));
-    mesh_.Set("uVertexColors", m.vertexColors ? 1.0f : 0.0f);
-    mesh_.Set("uLit", m.lit ? 1 : 0);
-    mesh_.Set("uBlend", static_cast<int>(m.blend));
-    mesh_.Set("uUVTransform", Vector4(m.tiling, m.offset));
+    meshProgram_->Set("uColor", m.color);
+    meshProgram_->Set("uEmission", Rgb(m.emission));
+    meshProgram_->Set("uVertexColors", m.vertexColors ? 1.0f : 0.0f);
+    meshProgram_->Set("uLit", m.lit ? 1 : 0);
+    meshProgram_->Set("uBlend", static_cast<int>(m.blend));
+    meshProgram_->Set("uUVTransform", Vector4(m.tiling, m.offset));
     switch (m.blend) {
         case BlendMode::Opaque:
             glDisable(GL_BLEND);
@@ -401,6 +490,7 @@ void FrameRenderer::RenderCamera(const FrameInput& in, Camera& cam, int width, i
     std::sort(opaque.begin(), opaque.end(), [](const DrawItem* a, const DrawItem* b) {
         const int qa = a->material->renderQueue(), qb = b->material->renderQueue();
         if (qa != qb) return qa < qb;
+        if ((a->palette != nullptr) != (b->palette != nullptr)) return b->palette != nullptr;
         if (a->material != b->material) return a->material->serial() < b->material->serial();
         if (a->mesh != b->mesh) return a->mesh->serial() < b->mesh->serial();
         if (a->subMesh != b->subMesh) return a->subMesh < b->subMesh;
@@ -425,28 +515,35 @@ void FrameRenderer::RenderCamera(const FrameInput& in, Camera& cam, int width, i
     stats.prepareMilliseconds += MillisecondsSince(cullStart);
     UploadInstances();
 
-    mesh_.Use();
-    mesh_.Set("uViewProj", vp);
-    mesh_.Set("uLightViewProj", lightViewProj_);
-    mesh_.Set("uCameraPos", eye);
-    const float ai = env_.ambientIntensity;
-    if (env_.ambientMode == AmbientMode::Flat) {
-        mesh_.Set("uAmbientSky", Rgb(env_.ambientLight, ai));
-        mesh_.Set("uAmbientEquator", Rgb(env_.ambientLight, ai));
-        mesh_.Set("uAmbientGround", Rgb(env_.ambientLight, ai));
-    } else {
-        mesh_.Set("uAmbientSky", Rgb(env_.skyColor, ai));
-        mesh_.Set("uAmbientEquator", Rgb(env_.equatorColor, ai));
-        mesh_.Set("uAmbientGround", Rgb(env_.groundColor, ai));
+    // The skinned program only when something skinned is drawn this frame.
+    GlProgram* programs[] = {&meshSkin_, &mesh_};
+    for (GlProgram* program :
+         paletteRows_.empty() ? std::span(programs).last(1) : std::span(programs)) {
+        GlProgram& p = *program;
+        p.Use();
+        p.Set("uViewProj", vp);
+        p.Set("uLightViewProj", lightViewProj_);
+        p.Set("uCameraPos", eye);
+        const float ai = env_.ambientIntensity;
+        if (env_.ambientMode == AmbientMode::Flat) {
+            p.Set("uAmbientSky", Rgb(env_.ambientLight, ai));
+            p.Set("uAmbientEquator", Rgb(env_.ambientLight, ai));
+            p.Set("uAmbientGround", Rgb(env_.ambientLight, ai));
+        } else {
+            p.Set("uAmbientSky", Rgb(env_.skyColor, ai));
+            p.Set("uAmbientEquator", Rgb(env_.equatorColor, ai));
+            p.Set("uAmbientGround", Rgb(env_.groundColor, ai));
+        }
+        p.Set("uLightDir", light_ ? light_->direction() : Vec3::down);
+        p.Set("uLightColor", light_ ? Rgb(light_->color, light_->intensity) : Vector3(0.0f));
+        p.Set("uShadowBias", light_ ? light_->shadowBias : 0.0f);
+        p.Set("uShadowTexel", Vector2(shadowTexel_));
+        p.Set("uShadowNormalOffset", shadowValid_ ? shadowTexel_ * 40.0f : 0.0f);
+        p.Set("uFogMode", env_.fog ? static_cast<int>(env_.fogMode) : 0);
+        p.Set("uFogParams", Vector3(env_.fogStartDistance, env_.fogEndDistance, env_.fogDensity));
+        p.Set("uFogColor", Rgb(env_.fogColor));
     }
-    mesh_.Set("uLightDir", light_ ? light_->direction() : Vec3::down);
-    mesh_.Set("uLightColor", light_ ? Rgb(light_->color, light_->intensity) : Vector3(0.0f));
-    mesh_.Set("uShadowBias", light_ ? light_->shadowBias : 0.0f);
-    mesh_.Set("uShadowTexel", Vector2(shadowTexel_));
-    mesh_.Set("uShadowNormalOffset", shadowValid_ ? shadowTexel_ * 40.0f : 0.0f);
-    mesh_.Set("uFogMode", env_.fog ? static_cast<int>(env_.fogMode) : 0);
-    mesh_.Set("uFogParams", Vector3(env_.fogStartDistance, env_.fogEndDistance, env_.fogDensity));
-    mesh_.Set("uFogColor", Rgb(env_.fogColor));
+    meshProgram_ = &mesh_;
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
     glActiveTexture(GL_TEXTURE0);
@@ -474,6 +571,7 @@ void FrameRenderer::DrawItems(const std::vector<const DrawItem*>& items, bool bl
                               FrameStats& stats) {
     // Instances of the blended list follow those of the opaque one.
     const size_t base = blended ? instances_.size() - items.size() : 0;
+    meshProgram_ = &mesh_;
     mesh_.Use();
     float shadowSet = -1.0f;
     for (size_t i = 0; i < items.size();) {
@@ -481,12 +579,16 @@ void FrameRenderer::DrawItems(const std::vector<const DrawItem*>& items, bool bl
         while (j < items.size() && SameRun(*items[j], *items[i]))
             ++j;
         const DrawItem& d = *items[i];
+        if ((d.palette != nullptr) != (meshProgram_ == &meshSkin_)) {
+            UseMeshProgram(d.palette != nullptr);
+            shadowSet = -1.0f;
+        }
         BindMaterial(*d.material);
         const float shadow = shadowValid_ && d.receiveShadows && d.material->lit && light_
                                  ? light_->shadowStrength
                                  : 0.0f;
         if (shadow != shadowSet) {
-            mesh_.Set("uShadowStrength", shadow);
+            meshProgram_->Set("uShadowStrength", shadow);
             shadowSet = shadow;
         }
         if (d.mirrored) glFrontFace(GL_CCW);
@@ -512,9 +614,17 @@ void FrameRenderer::DrawOutlines(const FrameInput& in, const std::vector<const D
         for (size_t i = 0; i < visible.size(); ++i)
             if (visible[i]->owner == o.renderer) mine.push_back(i);
         if (mine.empty() || o.width <= 0.0f || o.color.a <= 0.0f) continue;
-        outline_.Use();
-        outline_.Set("uViewProj", vp);
-        outline_.Set("uViewport", viewport_);
+        bool anySkinned = false;
+        for (size_t i : mine)
+            anySkinned |= visible[i]->palette != nullptr;
+        for (GlProgram* p : {&outlineSkin_, &outline_}) {
+            if (p == &outlineSkin_ && !anySkinned) continue;
+            p->Use();
+            p->Set("uViewProj", vp);
+            p->Set("uViewport", viewport_);
+            p->Set("uWidth", 0.0f);
+            p->Set("uColor", o.color);
+        }
         glEnable(GL_STENCIL_TEST);
         glStencilMask(0xFF);
         glClear(GL_STENCIL_BUFFER_BIT);
@@ -526,10 +636,13 @@ void FrameRenderer::DrawOutlines(const FrameInput& in, const std::vector<const D
         cull_ = -1;
         glStencilFunc(GL_ALWAYS, 1, 0xFF);
         glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
-        outline_.Set("uWidth", 0.0f);
+        GlProgram* current = &outline_;
         auto drawAll = [&](bool smooth) {
             for (size_t i : mine) {
                 const DrawItem& d = *visible[i];
+                GlProgram* want = d.palette ? &outlineSkin_ : &outline_;
+                if (want != current) want->Use();
+                current = want;
                 const GpuMesh& g =
                     smooth ? cache_.GetWithSmoothNormals(*d.mesh) : cache_.Get(*d.mesh);
                 PointInstances(g.vao, i);
@@ -549,13 +662,18 @@ void FrameRenderer::DrawOutlines(const FrameInput& in, const std::vector<const D
         glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        outline_.Set("uWidth", o.width);
-        outline_.Set("uColor", o.color);
+        for (GlProgram* p : {&outlineSkin_, &outline_}) {
+            if (p == &outlineSkin_ && !anySkinned) continue;
+            p->Use();
+            p->Set("uWidth", o.width);
+        }
+        current = &outline_;
         drawAll(true);
         glDisable(GL_STENCIL_TEST);
         glDisable(GL_BLEND);
     }
     boundMaterial_ = nullptr;
+    meshProgram_ = &mesh_;
     mesh_.Use();
 }
 
@@ -663,6 +781,7 @@ void FrameRenderer::DrawDebugLines(const std::vector<DebugLine3D>& lines, const 
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     boundMaterial_ = nullptr;
+    meshProgram_ = &mesh_;
     mesh_.Use();
 }
 

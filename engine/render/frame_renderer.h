@@ -75,6 +75,10 @@ class FrameRenderer {
     void DrawOutlines(const FrameInput& in, const std::vector<const DrawItem*>& visible,
                       const Camera& cam, FrameStats& stats);
     void BindMaterial(const Material& m);
+    // Switches between the rigid and skinned mesh programs (material state rebinds).
+    void UseMeshProgram(bool skinned);
+    // Places every skinned item's palette in the frame's palette buffer.
+    void UploadPalettes();
     void SetCull(int mode);
     // Fills the instance buffer from `matrices` (one per instance).
     void UploadInstances();
@@ -84,6 +88,13 @@ class FrameRenderer {
                         FrameStats& stats);
 
     GlProgram mesh_, depth_, outline_, sky_, ui_, line_;
+    GlProgram meshSkin_, depthSkin_, outlineSkin_;
+    GlProgram* meshProgram_ = &mesh_;  // the one BindMaterial sets
+    GLuint paletteBuffer_ = 0, paletteTex_ = 0;
+    std::vector<Vector4> paletteRows_;
+    int palettes_ = 0;
+    size_t paletteLimit_ = 0;  // rows the buffer texture may hold
+    bool paletteFullLogged_ = false;
     GLuint lineVao_ = 0, lineVbo_ = 0;
     GLuint uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
     GpuCache cache_;

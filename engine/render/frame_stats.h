@@ -9,6 +9,7 @@ struct FrameStats {
     int shadowCasters = 0;
     int cameras = 0;
     int staticBatches = 0;
+    int skinnedPalettes = 0;       // skinned renderers whose bones went to the GPU this frame
     double cpuMilliseconds = 0.0;  // time spent submitting the frame (CPU side, driver included)
     double prepareMilliseconds = 0.0;  // of that, the engine's own work: collect, batch, cull, sort
 };

@@ -1,13 +1,40 @@
 #include "engine/render/gl_shaders.h"
 
+#include <string>
+
 namespace engine::shaders {
+
+// The model matrix of a vertex: the instance's, or with SKINNED defined the blend
+// of its four bones' palette matrices (three rows each in a buffer texture; an
+// index past the renderer's bones uses its last one). Skinned instances carry the
+// first row of their palette and their bone count in the instance matrix's first
+// column, so renderers sharing a mesh and material draw in one instanced call.
+#define RAILSHOT_MODEL_MATRIX                                                              \
+    "layout(location = 4) in mat4 aModel;\n"                                               \
+    "#ifdef SKINNED\n"                                                                     \
+    "layout(location = 9) in uvec4 aBones;\n"                                              \
+    "layout(location = 10) in vec4 aWeights;\n"                                            \
+    "uniform samplerBuffer uPalette;\n"                                                    \
+    "mat4 Bone(uint i) {\n"                                                                \
+    "    int count = int(aModel[0][1] + 0.5);\n"                                           \
+    "    int b = int(aModel[0][0] + 0.5) + int(min(i, uint(max(count - 1, 0)))) * 3;\n"    \
+    "    return transpose(mat4(texelFetch(uPalette, b), texelFetch(uPalette, b + 1),\n"    \
+    "                          texelFetch(uPalette, b + 2), vec4(0.0, 0.0, 0.0, 1.0)));\n" \
+    "}\n"                                                                                  \
+    "mat4 Model() {\n"                                                                     \
+    "    return Bone(aBones.x) * aWeights.x + Bone(aBones.y) * aWeights.y +\n"             \
+    "           Bone(aBones.z) * aWeights.z + Bone(aBones.w) * aWeights.w;\n"              \
+    "}\n"                                                                                  \
+    "#else\n"                                                                              \
+    "mat4 Model() { return aModel; }\n"                                                    \
+    "#endif\n"
 
 const char* const kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUV;
 layout(location = 3) in vec4 aColor;
-layout(location = 4) in mat4 aModel;
+)" RAILSHOT_MODEL_MATRIX R"(
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 uniform vec4 uUVTransform;
@@ -18,8 +45,9 @@ out vec2 vUV;
 out vec4 vColor;
 out vec4 vShadowPos;
 void main() {
-    vec4 world = aModel * vec4(aPos, 1.0);
-    mat3 nm = transpose(inverse(mat3(aModel)));
+    mat4 model = Model();
+    vec4 world = model * vec4(aPos, 1.0);
+    mat3 nm = transpose(inverse(mat3(model)));
     vNormal = normalize(nm * aNormal);
     vWorldPos = world.xyz;
     vUV = aUV * uUVTransform.xy + uUVTransform.zw;
@@ -95,9 +123,9 @@ void main() {
 
 const char* const kDepthVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
-layout(location = 4) in mat4 aModel;
+)" RAILSHOT_MODEL_MATRIX R"(
 uniform mat4 uViewProj;
-void main() { gl_Position = uViewProj * aModel * vec4(aPos, 1.0); }
+void main() { gl_Position = uViewProj * Model() * vec4(aPos, 1.0); }
 )";
 
 const char* const kDepthFragment = R"(#version 330 core
@@ -106,14 +134,15 @@ void main() {}
 
 const char* const kOutlineVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
-layout(location = 4) in mat4 aModel;
 layout(location = 8) in vec3 aSmoothNormal;
+)" RAILSHOT_MODEL_MATRIX R"(
 uniform mat4 uViewProj;
 uniform vec2 uViewport;
 uniform float uWidth;
 void main() {
-    vec4 world = aModel * vec4(aPos, 1.0);
-    vec3 n = normalize(transpose(inverse(mat3(aModel))) * aSmoothNormal);
+    mat4 model = Model();
+    vec4 world = model * vec4(aPos, 1.0);
+    vec3 n = normalize(transpose(inverse(mat3(model))) * aSmoothNormal);
     vec4 clip = uViewProj * world;
     vec2 dir = (uViewProj * vec4(n, 0.0)).xy;
     float len = length(dir);
@@ -196,5 +225,12 @@ void main() {
     if (uPremultiplied != 0) fragColor.rgb *= vColor.a;
 }
 )";
+
+std::string Skinned(const char* vertexSource) {
+    std::string s = vertexSource;
+    const size_t line = s.find('\n');
+    s.insert(line == std::string::npos ? s.size() : line + 1, "#define SKINNED 1\n");
+    return s;
+}
 
 }  // namespace engine::shaders

@@ -1,10 +1,14 @@
 #pragma once
 // GLSL 3.30 sources of the render module's programs. Private.
+#include <string>
+
 namespace engine::shaders {
 
 // Meshes: lit or unlit, textured, vertex colours, emission, shadows, fog.
 extern const char* const kMeshVertex;
 extern const char* const kMeshFragment;
+// The skinned form of a mesh, depth or outline vertex program: bones from a palette.
+std::string Skinned(const char* vertexSource);
 // Depth only, for the shadow map.
 extern const char* const kDepthVertex;
 extern const char* const kDepthFragment;

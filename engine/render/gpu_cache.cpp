@@ -56,7 +56,36 @@ void GpuCache::Upload(GpuMesh& g, const Mesh& mesh) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices().size() * 4),
                  mesh.indices().data(), GL_STATIC_DRAW);
+    if (mesh.skinned())
+        UploadSkin(g, mesh);
+    else if (g.skin) {
+        glDisableVertexAttribArray(9);
+        glDisableVertexAttribArray(10);
+    }
     g.version = mesh.version();
+}
+
+void GpuCache::UploadSkin(GpuMesh& g, const Mesh& mesh) {
+    struct Skin {
+        uint16_t bones[4];
+        float weights[4];
+    };
+    static_assert(sizeof(Skin) == 24, "skin vertex layout");
+    const auto& w = mesh.boneWeights();
+    std::vector<Skin> data(w.size());
+    for (size_t i = 0; i < w.size(); ++i)
+        for (int k = 0; k < 4; ++k) {
+            data[i].bones[k] = w[i].bones[k];
+            data[i].weights[k] = w[i].weights[k];
+        }
+    if (!g.skin) glGenBuffers(1, &g.skin);
+    glBindBuffer(GL_ARRAY_BUFFER, g.skin);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(Skin)), data.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(9);
+    glVertexAttribIPointer(9, 4, GL_UNSIGNED_SHORT, sizeof(Skin), nullptr);
+    glEnableVertexAttribArray(10);
+    glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, sizeof(Skin), reinterpret_cast<void*>(8));
 }
 
 const GpuMesh& GpuCache::Get(const Mesh& mesh) {
@@ -130,8 +159,8 @@ void GpuCache::Sweep(int frames) {
         if (frame_ - it->second.lastUsed > frames) {
             GpuMesh& g = it->second;
             glDeleteVertexArrays(1, &g.vao);
-            GLuint buffers[] = {g.vbo, g.ibo, g.smoothNormals};
-            glDeleteBuffers(3, buffers);
+            GLuint buffers[] = {g.vbo, g.ibo, g.smoothNormals, g.skin};
+            glDeleteBuffers(4, buffers);
             it = meshes_.erase(it);
         } else {
             ++it;

@@ -16,6 +16,7 @@ class RenderTargetPool;
 
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0, smoothNormals = 0;
+    GLuint skin = 0;  // bone indices and weights (locations 9, 10), skinned meshes only
     uint64_t version = 0;
     uint64_t smoothVersion = 0;
     int64_t lastUsed = 0;
@@ -55,6 +56,7 @@ class GpuCache {
         int64_t lastUsed = 0;
     };
     void Upload(GpuMesh& g, const Mesh& mesh);
+    void UploadSkin(GpuMesh& g, const Mesh& mesh);
     std::unordered_map<uint64_t, GpuMesh> meshes_;
     std::unordered_map<uint64_t, GpuTexture> textures_;
     GLuint instanceBuffer_ = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cmath>
 #include <fstream>
 
 #include "engine/core/log.h"
@@ -30,6 +31,9 @@ std::shared_ptr<Mesh> Mesh::Clone() const {
     m->colors_ = colors_;
     m->indices_ = indices_;
     m->subMeshes_ = subMeshes_;
+    m->boneWeights_ = boneWeights_;
+    m->bindposes_ = bindposes_;
+    m->maxBoneIndex_ = maxBoneIndex_;
     m->bounds_ = bounds_;
     m->source = source;
     return m;
@@ -86,6 +90,38 @@ void Mesh::FitChannels() {
     normals_.resize(n, Vec3::up);
     uv_.resize(n, Vector2(0.0f));
     colors_.resize(n, Color32{255, 255, 255, 255});
+    if (!boneWeights_.empty()) boneWeights_.resize(n);
+}
+
+void Mesh::SetBoneWeights(std::vector<BoneWeight> w) {
+    if (!w.empty() && w.size() != vertices_.size()) {
+        Log::Error("mesh \"{}\": {} bone weights for {} vertices ignored", name_, w.size(),
+                   vertices_.size());
+        return;
+    }
+    int highest = -1;
+    for (BoneWeight& b : w) {
+        float sum = 0.0f;
+        for (float& x : b.weights) {
+            if (!(x > 0.0f) || !std::isfinite(x)) x = 0.0f;  // negatives and NaN weigh nothing
+            sum += x;
+        }
+        if (sum <= 0.0f)
+            b.weights = {1.0f, 0.0f, 0.0f, 0.0f};
+        else
+            for (float& x : b.weights)
+                x /= sum;
+        for (int k = 0; k < 4; ++k)
+            if (b.weights[k] > 0.0f) highest = std::max(highest, static_cast<int>(b.bones[k]));
+    }
+    boneWeights_ = std::move(w);
+    maxBoneIndex_ = highest;
+    Changed();
+}
+
+void Mesh::SetBindposes(std::vector<Matrix4> bindposes) {
+    bindposes_ = std::move(bindposes);
+    Changed();
 }
 
 void Mesh::SetVertices(std::vector<Vector3> v) {
@@ -189,6 +225,9 @@ void Mesh::Clear() {
     colors_.clear();
     indices_.clear();
     subMeshes_.clear();
+    boneWeights_.clear();
+    bindposes_.clear();
+    maxBoneIndex_ = -1;
     bounds_ = Bounds();
     Changed();
 }

@@ -6,6 +6,9 @@
 //   {"vertices": [[x,y,z],...], "colors": [[r,g,b,a] or "#RRGGBB",...],
 //    "uv": [[u,v],...], "normals": [[x,y,z],...], "triangles": [i,...]
 //    or "submeshes": [[i,...], [i,...]]}
+// Skinned meshes add four bone influences per vertex and the bind poses of their
+// bones; a SkinnedMeshRenderer bends them by the transforms of its bone list.
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -28,6 +31,14 @@ namespace engine {
 enum class PrimitiveType { Cube, Sphere, Capsule, Cylinder, Cone, Plane, Quad };
 
 class Mesh;
+
+// Up to four bones moving one vertex. Indices are into the renderer's bone list;
+// weights of a stored vertex sum to 1 (unused slots weigh 0).
+struct BoneWeight {
+    std::array<uint16_t, 4> bones{0, 0, 0, 0};
+    std::array<float, 4> weights{1.0f, 0.0f, 0.0f, 0.0f};
+    bool operator==(const BoneWeight&) const = default;
+};
 
 // One piece for Mesh::Combine: a sub-mesh of a mesh placed by a matrix.
 struct CombineInstance {
@@ -79,7 +90,20 @@ class Mesh {
     const std::vector<SubMesh>& subMeshes() const { return subMeshes_; }
     int subMeshCount() const { return static_cast<int>(subMeshes_.size()); }
 
-    // Setting vertices resizes the other channels to match (normals up, uv 0, white).
+    // Skin: empty for rigid meshes, else one entry per vertex.
+    const std::vector<BoneWeight>& boneWeights() const { return boneWeights_; }
+    // Inverse bind matrices, one per bone: mesh space -> that bone's space at rest.
+    const std::vector<Matrix4>& bindposes() const { return bindposes_; }
+    bool skinned() const { return !boneWeights_.empty(); }
+    // The highest bone index any vertex uses (-1 without a skin).
+    int maxBoneIndex() const { return maxBoneIndex_; }
+    // One per vertex (others are ignored, logged); weights are normalised, a vertex
+    // with no weight at all follows its first bone. An empty list removes the skin.
+    void SetBoneWeights(std::vector<BoneWeight> weights);
+    void SetBindposes(std::vector<Matrix4> bindposes);
+
+    // Setting vertices resizes the other channels to match (normals up, uv 0, white,
+    // first bone).
     void SetVertices(std::vector<Vector3> v);
     void SetNormals(std::vector<Vector3> n);
     void SetUV(std::vector<Vector2> uv);
@@ -116,6 +140,9 @@ class Mesh {
     std::vector<Color32> colors_;
     std::vector<uint32_t> indices_;
     std::vector<SubMesh> subMeshes_;
+    std::vector<BoneWeight> boneWeights_;
+    std::vector<Matrix4> bindposes_;
+    int maxBoneIndex_ = -1;
     Bounds bounds_;
     uint64_t serial_ = 0;
     uint64_t version_ = 1;

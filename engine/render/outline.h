@@ -1,5 +1,5 @@
 #pragma once
-// Draws a coloured outline of `width` pixels around the mesh renderers of its
+// Draws a coloured outline of `width` pixels around the (skinned) mesh renderers of its
 // object and its children, on top of what stands behind them. Switched on and off
 // with the enabled flag (or a width or alpha of 0).
 #include "engine/core/color.h"

@@ -19,6 +19,7 @@
 #include "engine/render/outline.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/renderer.h"
+#include "engine/render/skinned_mesh_renderer.h"
 #include "engine/render/static_batcher.h"
 #include "engine/render/ui_painter.h"
 #include "engine/render/world_ui_panel.h"
@@ -163,11 +164,15 @@ void RenderSystem::DrawFrame(bool capture) {
     std::vector<const Renderer*> outlined;
     for (Outline* o : outlines_) {
         if (!o->visible()) continue;
-        for (MeshRenderer* r : o->gameObject()->GetComponentsInChildren<MeshRenderer>()) {
-            if (!r->isActiveAndEnabled()) continue;
+        auto add = [&](Renderer* r) {
+            if (!r->isActiveAndEnabled()) return;
             in.outlines.push_back(OutlineDraw{r, o->width, o->color});
             outlined.push_back(r);
-        }
+        };
+        for (MeshRenderer* r : o->gameObject()->GetComponentsInChildren<MeshRenderer>())
+            add(r);
+        for (auto* r : o->gameObject()->GetComponentsInChildren<SkinnedMeshRenderer>())
+            add(r);
     }
     batcher_->Update(renderers_, outlined);
     in.renderers.reserve(renderers_.size());

@@ -1,5 +1,5 @@
-// Checks every prefab and scene of the game's assets; exit status 1 when any is broken,
-// 2 when the folder cannot be checked.
+// Checks every prefab, scene, controller and model of the game's assets; exit status 1 when
+// any is broken, 2 when the folder cannot be checked.
 #include <filesystem>
 #include <iostream>
 #include <string_view>
@@ -11,8 +11,9 @@
 namespace {
 constexpr std::string_view kUsage =
     "usage: contentcheck [ASSETS]\n"
-    "  builds every prefab, scene and animation file under ASSETS (default: the game's\n"
-    "  assets) and lists what is wrong with them; exit status 1 when anything is broken\n";
+    "  builds every prefab, scene, animation file and model under ASSETS (default: the\n"
+    "  game's assets) and lists what is wrong with them; exit status 1 when anything\n"
+    "  is broken\n";
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -33,7 +34,7 @@ int main(int argc, char** argv) {
     const auto report = engine::CheckContent(root);
     for (const auto& e : report.errors)
         std::cout << e << "\n";
-    std::cout << report.files << " prefabs and scenes checked under " << root.string() << ", "
+    std::cout << report.files << " content files checked under " << root.string() << ", "
               << report.errors.size() << " problems\n";
     return report.errors.empty() ? 0 : 1;
 }

@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "engine/anim/animator.h"
@@ -146,6 +148,39 @@ TEST_F(AnimatorPose, ReplacedChildIsFoundAgain) {
     a->Step(0.1f);  // notices the loss
     a->Step(0.1f);
     EXPECT_FLOAT_EQ(fresh->transform()->localPosition().x, 3.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// Quaternion curves (as glTF animations bring) share the rotation slot with Euler ones, so
+// a transition between the two kinds blends the rotation on the arc.
+TEST_F(AnimatorPose, QuaternionCurvesBlendWithEulerCurves) {
+    const float s = std::sin(engine::Mathf::Deg2Rad * 45),
+                c = std::cos(engine::Mathf::Deg2Rad * 45);
+    const std::string turn =
+        "[[0, [0, 0, 0, 1]], [1, [0, 0, " + std::to_string(s) + ", " + std::to_string(c) + "]]]";
+    Animator* a = Rig(R"({"parameters": [{"name": "t", "type": "trigger"}],
+      "clips": [{"name": "quat", "length": 1, "curves": [
+                   {"path": "arm", "property": "localQuaternion", "keys": )" +
+                      turn + R"(}]},
+                {"name": "euler", "length": 1, "loop": true, "curves": [
+                   {"path": "arm", "property": "localEulerAngles.z", "keys": [[0, 0], [1, 0]]}]}],
+      "states": [{"name": "Q", "clip": "quat", "transitions": [
+                   {"to": "E", "conditions": [{"parameter": "t", "mode": "if"}], "duration": 0.5}]},
+                 {"name": "E", "clip": "euler"}]})");
+    a->Step(0.5f);
+    EXPECT_NEAR(arm->transform()->localEulerAngles().z, 45.0f, 1e-2f);
+    a->Step(0.5f);
+    EXPECT_NEAR(arm->transform()->localEulerAngles().z, 90.0f, 1e-2f);  // held at the end
+    a->SetTrigger("t");
+    a->Step(0.001f);
+    ASSERT_TRUE(a->IsInTransition());
+    a->Step(0.25f);  // halfway from 90 (held) to 0
+    EXPECT_NEAR(arm->transform()->localEulerAngles().z, 45.0f, 0.5f);
+    a->Step(0.3f);
+    EXPECT_NEAR(arm->transform()->localEulerAngles().z, 0.0f, 1e-2f);
 }
 
 }  // namespace
