@@ -1,6 +1,15 @@
-// The UI toolkit's per-frame costs on the gallery scene: layout of every canvas, draw
-// lists, pointer casts, and a frame with a finger dragging the list.
+// The UI toolkit's per-frame costs on the gallery and showcase scenes: layout of every
+// canvas, draw lists, pointer casts, whole frames (still and with a finger dragging the
+// list), and the heap allocations a frame makes once the scene has settled.
+//
+// operator new is replaced below to count allocations; GCC then sees free() paired with
+// new at inlined call sites and warns, wrongly, since both sides are ours.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 #include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
 
 #include "engine/core/log.h"
 #include "engine/testing/harness.h"
@@ -8,6 +17,26 @@
 #include "engine/ui/ui_system.h"
 
 namespace {
+std::atomic<long> g_allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+long Allocations() {
+    return g_allocations.load(std::memory_order_relaxed);
+}
 
 void BM_GalleryLayout(benchmark::State& state) {
     engine::testing::Harness h;
@@ -39,14 +68,44 @@ void BM_GalleryFrameWhileDragging(benchmark::State& state) {
     h.StepFrames(2);
     float y = 200;
     h.TouchDown({270, y});
+    long allocations = 0;
     for (auto _ : state) {
         y = y > 500 ? 200 : y + 3;
+        const long before = Allocations();
         h.TouchMove({270, y});
         h.StepFrames(1);
+        allocations += Allocations() - before;
     }
     h.TouchUp({270, y});
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_GalleryFrameWhileDragging);
+
+// A frame of a scene left alone after it settled (its open animations have run out).
+void StillFrames(benchmark::State& state, const char* scene) {
+    engine::testing::Harness h;
+    h.LoadScene(scene);
+    h.StepSeconds(3);
+    long allocations = 0;
+    for (auto _ : state) {
+        const long before = Allocations();
+        h.StepFrames(1);
+        allocations += Allocations() - before;
+    }
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocations) / static_cast<double>(state.iterations());
+}
+
+void BM_GalleryFrame(benchmark::State& state) {
+    StillFrames(state, "UIGallery");
+}
+BENCHMARK(BM_GalleryFrame);
+
+void BM_ShowcaseFrame(benchmark::State& state) {
+    StillFrames(state, "Showcase");
+}
+BENCHMARK(BM_ShowcaseFrame);
 
 }  // namespace
 

@@ -14,8 +14,10 @@ RAILSHOT_REGISTER_COMPONENT(CanvasScaler)
 
 Canvas* Canvas::Of(const GameObject* g) {
     for (; g; g = g->parentObject())
-        for (auto* c : g->GetComponents<Canvas>())
-            if (c->enabled()) return c;
+        for (const auto& c : g->components())
+            if (!c->IsDestroyed())
+                if (auto* canvas = ComponentAs<Canvas>(c.get()); canvas && canvas->enabled())
+                    return canvas;
     return nullptr;
 }
 

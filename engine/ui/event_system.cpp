@@ -192,8 +192,8 @@ void EventSystem::Process() {
         p.pointerId = t.fingerId;
         p.delta = began ? Vector2(0.0f) : t.position - p.position;
         p.position = t.position;
-        auto hits = ui_.Raycast(t.position);
-        p.pointerCurrentRaycast = hits.empty() ? RaycastResult{} : hits.front();
+        ui_.RaycastInto(t.position, hits_);
+        p.pointerCurrentRaycast = hits_.empty() ? RaycastResult{} : hits_.front();
         p.pointerCurrentRaycast.screenPosition = t.position;
         // A touch that began and ended between two frames still presses first.
         if (began ||
@@ -217,10 +217,10 @@ void EventSystem::Process() {
         PointerEventData p;
         p.position = s.point;
         p.scrollDelta = s.delta;
-        auto hits = ui_.Raycast(s.point);
-        if (hits.empty()) continue;
-        p.pointerCurrentRaycast = hits.front();
-        ExecuteEvents::ExecuteHierarchy<IScrollHandler>(hits.front().gameObject,
+        ui_.RaycastInto(s.point, hits_);
+        if (hits_.empty()) continue;
+        p.pointerCurrentRaycast = hits_.front();
+        ExecuteEvents::ExecuteHierarchy<IScrollHandler>(hits_.front().gameObject,
                                                         [&](IScrollHandler& h) { h.OnScroll(p); });
     }
     scrolls_.clear();
