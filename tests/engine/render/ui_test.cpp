@@ -173,3 +173,46 @@ TEST(UiDrawing, LayersImagesClipAlphaAndText) {
 }
 
 }  // namespace
+
+namespace {
+
+// A sliced sprite cut from part of an atlas keeps its borders at their own pixels: the
+// border texels fill the border and only the middle texels stretch over the middle.
+TEST(UiDrawing, SlicedSpriteFromAnAtlasKeepsItsBorderTexels) {
+    engine::testing::HarnessOptions o;
+    o.screenWidth = 200;
+    o.screenHeight = 200;
+    engine::testing::Harness h(o);
+    h.NewScene();
+    AddCamera();
+    auto* rs = RenderSystem::Current();
+    // An 8x4 page: green on the left half, a frame (red 1-pixel border, white middle) on
+    // the right half.
+    Bitmap img{8, 4, std::vector<uint8_t>(128, 255)};
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x) {
+            uint8_t* px = &img.rgba[(y * 8 + x) * 4];
+            const bool border = x == 4 || x == 7 || y == 0 || y == 3;
+            if (x < 4)
+                px[0] = px[2] = 0;
+            else if (border)
+                px[1] = px[2] = 0;
+        }
+    auto page = std::make_shared<Texture>("page", img);
+    page->filterMode = FilterMode::Point;
+    page->mipmaps = false;
+    TestLayer layer;
+    layer.paint = [&](UiPainter& p) {
+        p.DrawSliced(Rect(0, 0, 200, 200), *page, Vector4(1), Color::White(),
+                     Rect(0.5f, 0, 0.5f, 1), 8.0f);
+    };
+    rs->AddUiLayer(&layer);
+    const Bitmap shot = rs->RenderNow();
+    rs->RemoveUiLayer(&layer);
+    for (int x : {2, 6, 194, 198})
+        EXPECT_TRUE(Near(shot.PixelAt(x, 100), Color(1, 0, 0))) << "border at x " << x;
+    for (int x : {10, 20, 100, 180, 190})
+        EXPECT_TRUE(Near(shot.PixelAt(x, 100), Color(1, 1, 1))) << "middle at x " << x;
+}
+
+}  // namespace
