@@ -24,9 +24,23 @@ constexpr uint8_t Bit(int callback) {
     return static_cast<uint8_t>(1u << callback);
 }
 
-Vector4 Mix(const Vector4& a, const Vector4& b, float e) {
-    // a * (1 - e) + b * e lands exactly on both ends, unlike a + (b - a) * e.
-    return a * (1.0f - e) + b * e;
+// a * (1 - e) + b * e lands exactly on both ends, unlike a + (b - a) * e. Only the
+// lanes the kind uses are mixed (a float tween is most of a busy frame); inlined, since
+// a call returning four floats costs more than the mixing.
+[[gnu::always_inline]] inline Vector4 Mix(TweenValueKind kind, const Vector4& a, const Vector4& b,
+                                          float e) {
+    const float f = 1.0f - e;
+    switch (kind) {
+        case TweenValueKind::Float:
+        case TweenValueKind::Int:
+            return {a.x * f + b.x * e, 0.0f, 0.0f, 0.0f};
+        case TweenValueKind::Vector2:
+            return {a.x * f + b.x * e, a.y * f + b.y * e, 0.0f, 0.0f};
+        case TweenValueKind::Vector3:
+            return {a.x * f + b.x * e, a.y * f + b.y * e, a.z * f + b.z * e, 0.0f};
+        default:
+            return {a.x * f + b.x * e, a.y * f + b.y * e, a.z * f + b.z * e, a.w * f + b.w * e};
+    }
 }
 
 }  // namespace
@@ -159,6 +173,24 @@ void TweenManager::BeginFrame() {
     ++frame_;
 }
 
+[[gnu::always_inline]] inline bool TweenManager::StepInFirstLoop(Hot& h, float dt) {
+    // Most running tweens are plain values in their first loop with no callbacks: they
+    // move here in a straight line of code, the same arithmetic as Goto and Apply, and
+    // everything else (delays, loops, ends, sequences, callbacks) takes the general way.
+    if (!h.started || h.isSequence || h.callbacks != 0 || h.delayLeft > 0.0f ||
+        h.ease == Ease::Custom || h.kind == TweenValueKind::Rotation ||
+        h.loopType == LoopType::Incremental || !(dt > 0.0f) || h.loops == 0)
+        return false;
+    const double elapsed = h.elapsed + dt;
+    if (!(elapsed < h.duration)) return false;
+    h.elapsed = elapsed;
+    h.completedLoops = 0;
+    h.complete = false;
+    const float e = EaseValue(h.ease, static_cast<float>(elapsed) / h.duration, h.p1, h.p2);
+    if (h.set) h.set(Mix(h.kind, h.start, h.end, e));
+    return true;
+}
+
 void TweenManager::Update(float gameDelta, float realDelta) {
     Busy busy(*this);
     // One walk advances the tweens and keeps the live entries, so each tween's memory is
@@ -189,30 +221,6 @@ void TweenManager::Update(float gameDelta, float realDelta) {
         if (Live(e.index, e.generation) && H(e.index).parent == kNone) active_[w++] = e;
     }
     active_.resize(w);
-}
-
-bool TweenManager::StepInFirstLoop(Hot& h, float dt) {
-    // Most running tweens are plain values in their first loop with no callbacks: they
-    // move here in a straight line of code, the same arithmetic as Goto and Apply, and
-    // everything else (delays, loops, ends, sequences, callbacks) takes the general way.
-    if (!h.started || h.isSequence || h.callbacks != 0 || h.delayLeft > 0.0f ||
-        h.ease == Ease::Custom || h.kind == TweenValueKind::Rotation ||
-        h.loopType == LoopType::Incremental || !(dt > 0.0f) || h.loops == 0)
-        return false;
-    const double elapsed = h.elapsed + dt;
-    if (!(elapsed < h.duration)) return false;
-    h.elapsed = elapsed;
-    h.completedLoops = 0;
-    h.complete = false;
-    const float e = EaseValue(h.ease, static_cast<float>(elapsed) / h.duration, h.p1, h.p2);
-    if (!h.set) return true;
-    if (h.kind == TweenValueKind::Float || h.kind == TweenValueKind::Int) {
-        // One lane is read by the setter of a single number.
-        h.set(Vector4(h.start.x * (1.0f - e) + h.end.x * e, 0.0f, 0.0f, 0.0f));
-    } else {
-        h.set(Mix(h.start, h.end, e));
-    }
-    return true;
 }
 
 void TweenManager::Advance(uint32_t i, float dt) {
@@ -346,7 +354,7 @@ void TweenManager::Apply(uint32_t i, int32_t loop, float fraction, bool silent) 
         } else if (h.loopType == LoopType::Incremental) {
             v = h.start + (h.end - h.start) * (static_cast<float>(loop) + e);
         } else {
-            v = Mix(h.start, h.end, e);
+            v = Mix(h.kind, h.start, h.end, e);
         }
         if (h.set) h.set(v);
         return;

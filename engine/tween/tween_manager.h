@@ -78,9 +78,10 @@ class TweenManager {
         Ease ease = Ease::OutQuad;
         LoopType loopType = LoopType::Restart;
         uint8_t callbacks = 0;  // bit per Callback kind
-        bool alive : 1 = false, isSequence : 1 = false, started : 1 = false, complete : 1 = false;
-        bool paused : 1 = false, realTime : 1 = false, relative : 1 = false, fromSet : 1 = false;
-        bool hasTarget : 1 = false, hasId : 1 = false;
+        bool alive = false, isSequence = false, started = false, complete = false;
+        bool paused = false, realTime = false;
+        // Read when starting, by id or by target only.
+        bool relative : 1 = false, fromSet : 1 = false, hasTarget : 1 = false, hasId : 1 = false;
         Object* const* target = nullptr;  // the target's liveness slot (kept by Cold)
         double elapsed = 0.0;             // seconds since the delay ended
         Vector4 start{0.0f}, end{0.0f};
