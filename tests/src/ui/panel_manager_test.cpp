@@ -4,6 +4,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "src/config/config_manager.h"
 #include "src/ui/panel_manager.h"
 #include "tests/src/ui/ui_test_panel.h"
 
@@ -21,6 +22,7 @@ struct Ui {
     GameObject* mask = nullptr;
     Ui() {
         h.NewScene();
+        game::ConfigManager::Reset();  // this folder's string table, whatever ran before
         root = h.Instantiate("UI/Prefabs/UICanva");
         canvas = h.Find("UICanva/Canvas")->transform();
         mask = root->transform()->FindDeep("ScreenMask")->gameObject();
