@@ -28,9 +28,15 @@ int LayoutGroup::LayoutChildCount() const {
 
 void LayoutGroup::Place(Transform* child, float x, float y, Vector2 size) {
     RectData& r = child->EnsureRect();
-    r.anchorMin = r.anchorMax = Vector2(0.0f, 1.0f);
+    const Vector2 corner(0.0f, 1.0f);
+    const Vector2 at(x + size.x * r.pivot.x, -(y + size.y * (1.0f - r.pivot.y)));
+    // A child already in place is left alone: the layout pass reconciles it next anyway.
+    if (r.anchorMin == corner && r.anchorMax == corner && r.sizeDelta == size &&
+        r.anchoredPosition == at && r.synced)
+        return;
+    r.anchorMin = r.anchorMax = corner;
     r.sizeDelta = size;
-    r.anchoredPosition = {x + size.x * r.pivot.x, -(y + size.y * (1.0f - r.pivot.y))};
+    r.anchoredPosition = at;
     RectTransformUtil::Sync(child);
 }
 

@@ -60,21 +60,36 @@ void UISystem::LayoutTree(Transform* t, size_t layer, UIRect clip, bool clipped,
     RectTransformUtil::Sync(t, parentSize, parentPivot);
     // One look at each component's type says which kinds the node has; most nodes have
     // a transform and one graphic, and the rarer kinds are only looked for when present.
+    // The answer is kept until the component list changes (a destroyed component leaves
+    // it only at the end of the frame, and is skipped by the loops below meanwhile).
     enum : unsigned { kCanvas = 1, kMask = 2, kFitter = 4, kGroup = 8, kGraphic = 16 };
+    const auto& components = g->components();
+    RectData* rd = t->rect();
     unsigned kinds = 0;
-    for (const auto& c : g->components()) {
-        if (c->IsDestroyed()) continue;
-        const TypeInfo& type = c->GetType();
-        if (type.IsA(Graphic::StaticType()))
-            kinds |= kGraphic;
-        else if (type.IsA(Canvas::StaticType()))
-            kinds |= kCanvas;
-        else if (type.IsA(RectMask2D::StaticType()))
-            kinds |= kMask;
-        else if (type.IsA(ContentSizeFitter::StaticType()))
-            kinds |= kFitter;
-        else if (type.IsA(LayoutGroup::StaticType()))
-            kinds |= kGroup;
+    if (rd && rd->uiKindsCount == components.size() && !components.empty() &&
+        rd->uiKindsFirst == components.data() && rd->uiKindsLast == components.back().get()) {
+        kinds = rd->uiKinds;
+    } else {
+        for (const auto& c : components) {
+            if (c->IsDestroyed()) continue;
+            const TypeInfo& type = c->GetType();
+            if (type.IsA(Graphic::StaticType()))
+                kinds |= kGraphic;
+            else if (type.IsA(Canvas::StaticType()))
+                kinds |= kCanvas;
+            else if (type.IsA(RectMask2D::StaticType()))
+                kinds |= kMask;
+            else if (type.IsA(ContentSizeFitter::StaticType()))
+                kinds |= kFitter;
+            else if (type.IsA(LayoutGroup::StaticType()))
+                kinds |= kGroup;
+        }
+        if (rd) {
+            rd->uiKinds = static_cast<uint8_t>(kinds);
+            rd->uiKindsCount = components.size();
+            rd->uiKindsFirst = components.data();
+            rd->uiKindsLast = components.empty() ? nullptr : components.back().get();
+        }
     }
     // A nested canvas that sorts on its own starts a new layer.
     if (kinds & kCanvas) {
