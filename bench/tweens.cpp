@@ -1,6 +1,10 @@
 // Tween costs: starting many float tweens at once, and one frame's update of all of
 // them, with the heap allocations an update makes.
 //
+// For comparison, before the update loop's data was laid out for it (same machine,
+// default build): 64k running tweens 0.96 - 1.03 ms an update, 10k 141 - 154 us, churn of
+// 10k short tweens 171 - 187 us.
+//
 // operator new is replaced below to count allocations; GCC then sees free() paired with
 // new at inlined call sites and warns, wrongly, since both sides are ours.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"

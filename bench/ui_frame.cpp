@@ -2,6 +2,11 @@
 // canvas, draw lists, pointer casts, whole frames (still and with a finger dragging the
 // list), and the heap allocations a frame makes once the scene has settled.
 //
+// For comparison, the figures before layout looked components up by type id and kept its
+// lists (same machine, default build): gallery layout 19.6 us, pointer cast 1.3 us, frame
+// while dragging 51.6 us with 264 allocations, still gallery frame 46.2 us with 260,
+// still showcase frame 4.3 us with 35.
+//
 // operator new is replaced below to count allocations; GCC then sees free() paired with
 // new at inlined call sites and warns, wrongly, since both sides are ours.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
