@@ -83,7 +83,8 @@ TEST(UIGallery, TouchesOpenAndCloseEveryPanelTypeAndDriveTheWidgets) {
 }
 
 // What a player sees and does beyond taps: the progress bar shows its track where it is
-// not yet filled, and the back key closes the open panel.
+// not yet filled, the list's rows stay inside its frame, and the back key closes the open
+// panel.
 TEST(UIGallery, ProgressBarShowsItsTrackAndTheBackKeyClosesThePanel) {
     engine::testing::Harness h;
     ASSERT_NE(h.LoadScene("UIGallery"), nullptr);
@@ -110,6 +111,11 @@ TEST(UIGallery, ProgressBarShowsItsTrackAndTheBackKeyClosesThePanel) {
     const Color32 outside = at(bar.x + bar.width * 0.9f, bar.yMax() + 6);
     EXPECT_TRUE(track.r != outside.r || track.g != outside.g || track.b != outside.b)
         << "no track behind the unfilled part";
+    // The list's rows are cut inside its frame: just above the frame's bottom edge, where
+    // a row would run on, the frame's own inside shows, not a row's blue.
+    const UIRect list = RectTransformUtil::ScreenRect(h.Find("Gallery/List")->transform());
+    const Color32 edge = at(list.center().x, list.y + 4);
+    EXPECT_FALSE(edge.b > edge.r + 100) << "a row runs over the frame's edge";
 }
 
 }  // namespace
