@@ -99,10 +99,13 @@ namespace detail {
 // Types that name their own type info: a test of the registered type replaces a
 // dynamic cast. Interfaces and classes that skipped the declaration fall back to one.
 template <class T>
-concept OwnComponentType =
-    std::is_same_v<T, Component> || std::is_same_v<T, Behaviour> || requires {
+concept DeclaresOwnType = requires {
     typename T::ThisComponent;
-} && std::is_same_v<typename T::ThisComponent, T>;
+    requires std::is_same_v<typename T::ThisComponent, T>;
+};
+template <class T>
+concept OwnComponentType =
+    std::is_same_v<T, Component> || std::is_same_v<T, Behaviour> || DeclaresOwnType<T>;
 }  // namespace detail
 
 // The component as a T, or none; c must not be null.
