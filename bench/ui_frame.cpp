@@ -6,41 +6,18 @@
 // lists (same machine, default build): gallery layout 19.6 us, pointer cast 1.3 us, frame
 // while dragging 51.6 us with 264 allocations, still gallery frame 46.2 us with 260,
 // still showcase frame 4.3 us with 35.
-//
-// operator new is replaced below to count allocations; GCC then sees free() paired with
-// new at inlined call sites and warns, wrongly, since both sides are ours.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "engine/core/log.h"
+#include "engine/testing/counting_new.h"
 #include "engine/testing/harness.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/ui_system.h"
 
 namespace {
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-
-namespace {
 
 long Allocations() {
-    return g_allocations.load(std::memory_order_relaxed);
+    return engine::testing::AllocationCount().load(std::memory_order_relaxed);
 }
 
 void BM_GalleryLayout(benchmark::State& state) {

@@ -1,32 +1,10 @@
 // A settled screen of canvases is laid out and hit-tested every frame: that must not
-// touch the heap (phones pay for it in frame time). operator new is replaced in this
-// test program to count; GCC then sees free() paired with new at inlined call sites and
-// warns, wrongly, since both sides are ours.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+// touch the heap (phones pay for it in frame time).
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "engine/testing/counting_new.h"
 #include "engine/testing/harness.h"
 #include "engine/ui/ui_system.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -36,9 +14,9 @@ TEST(FrameAllocations, SettledUiScenesRunFramesWithoutTheHeap) {
         engine::testing::Harness h;
         h.LoadScene(scene);
         h.StepSeconds(3);
-        const long before = g_allocations.load();
+        const long before = engine::testing::AllocationCount().load();
         h.StepFrames(30);
-        EXPECT_EQ(g_allocations.load() - before, 0);
+        EXPECT_EQ(engine::testing::AllocationCount().load() - before, 0);
     }
 }
 
@@ -50,12 +28,12 @@ TEST(FrameAllocations, LayoutAndHitTestsOfTheGalleryMakeNoHeapLists) {
     std::vector<engine::RaycastResult> hits;
     ui->UpdateLayout();
     ui->RaycastInto({270, 300}, hits);
-    const long before = g_allocations.load();
+    const long before = engine::testing::AllocationCount().load();
     for (int i = 0; i < 10; ++i) {
         ui->UpdateLayout();
         ui->RaycastInto({270, 300}, hits);
     }
-    EXPECT_EQ(g_allocations.load() - before, 0);
+    EXPECT_EQ(engine::testing::AllocationCount().load() - before, 0);
     EXPECT_FALSE(hits.empty());
 }
 
