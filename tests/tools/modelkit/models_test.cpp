@@ -72,8 +72,14 @@ TEST(ShippedModels, TheSoldierHasTheNamedBonesEmptiesAndClips) {
     std::map<std::string, bool> loops;
     for (const tinygltf::Animation& a : g.animations)
         loops[a.name] = a.extras.Get("loop").Get<bool>();
-    EXPECT_EQ(loops, (std::map<std::string, bool>{
-                         {"idle", true}, {"walk", true}, {"shoot", false}, {"die", false}}));
+    EXPECT_EQ(loops, (std::map<std::string, bool>{{"idle", true},
+                                                  {"walk", true},
+                                                  {"shoot", false},
+                                                  {"die", false},
+                                                  {"hit", false},
+                                                  {"throw", false},
+                                                  {"climb", true},
+                                                  {"parachute", true}}));
 }
 
 TEST(ShippedModels, TheSoldierStandsFacesAndMovesAsItsClipsSay) {
@@ -96,8 +102,9 @@ TEST(ShippedModels, TheSoldierStandsFacesAndMovesAsItsClipsSay) {
         const char* clip;
         float from, to;
     };
-    for (const Span& s :
-         {Span{"idle", 0, 2}, Span{"walk", 0, 1}, Span{"shoot", 0, 0.4f}, Span{"die", 0, 1}}) {
+    for (const Span& s : {Span{"idle", 0, 2}, Span{"walk", 0, 1}, Span{"shoot", 0, 0.4f},
+                          Span{"die", 0, 1}, Span{"hit", 0, 0.3f}, Span{"throw", 0, 0.75f},
+                          Span{"climb", 0, 1}, Span{"parachute", 0, 1.5f}}) {
         SCOPED_TRACE(s.clip);
         const int c = FindClip(m, s.clip);
         ASSERT_GE(c, 0);
@@ -161,9 +168,42 @@ TEST(ShippedModels, TheSoldierStandsFacesAndMovesAsItsClipsSay) {
             EXPECT_LT(muzzle.y, -0.3f) << clip << " at " << t;
         }
 
+    // Hanging from a rope or a canopy, both hands are above the head.
+    for (const char* clip : {"climb", "parachute"}) {
+        const auto pose = PoseAt(m, FindClip(m, clip), 0.0f);
+        for (const char* hand : {"hand_L", "hand_R"})
+            EXPECT_GT(At(m, pose, hand).y, At(m, pose, "head_point").y + 0.1f) << clip << hand;
+    }
+    const auto thrown = PoseAt(m, FindClip(m, "throw"), 0.3f);
+    EXPECT_LT(At(m, thrown, "hand_R").z, At(m, thrown, "head_point").z);  // wound up behind
+
     const auto dead = PoseAt(m, FindClip(m, "die"), 1.0f);
     EXPECT_LT(At(m, dead, "head_point").y, 0.45f);
     EXPECT_LT(At(m, dead, "head_point").z, -1.2f);  // fell on its back
+}
+
+// One animator controller serves every enemy: the variants keep the soldier's nodes, in the
+// same order, and its clips.
+TEST(ShippedModels, EnemyVariantsShareTheSoldiersSkeletonAndClips) {
+    const tinygltf::Model soldier = Shipped("ch_humanoid");
+    struct Case {
+        const char* name;
+        float height;
+    };
+    for (const Case& c :
+         {Case{"ch_thrower", 1.8f}, Case{"ch_pilot", 1.8f}, Case{"ch_boss", 2.34f}}) {
+        SCOPED_TRACE(c.name);
+        const tinygltf::Model g = Shipped(c.name);
+        ASSERT_EQ(g.nodes.size(), soldier.nodes.size());
+        for (size_t i = 0; i < g.nodes.size(); ++i)
+            EXPECT_EQ(g.nodes[i].name, soldier.nodes[i].name);
+        ASSERT_EQ(g.animations.size(), soldier.animations.size());
+        for (size_t i = 0; i < g.animations.size(); ++i)
+            EXPECT_EQ(g.animations[i].name, soldier.animations[i].name);
+        const tinygltf::Accessor& pos =
+            g.accessors[g.meshes[0].primitives[0].attributes.at("POSITION")];
+        EXPECT_NEAR(pos.maxValues[1], c.height, 0.08f * c.height);
+    }
 }
 
 TEST(ShippedModels, TheRifleShootsFromItsMuzzleAlongPlusZ) {
