@@ -223,6 +223,46 @@ TEST(ShippedModels, TheRifleShootsFromItsMuzzleAlongPlusZ) {
     EXPECT_LT(back, -0.3f);
 }
 
+// The nodes code finds by name: spun parts hold meshes, attach points are empties.
+TEST(ShippedModels, RigidModelsHaveTheNodesCodeFinds) {
+    struct Case {
+        const char* model;
+        std::vector<const char*> parts, empties;
+    };
+    const std::vector<Case> cases = {
+        {"air_helicopter", {"rotor", "tail_rotor"}, {"rope_point"}},
+        {"air_transport", {"propeller_L", "propeller_R"}, {"drop_point"}},
+        {"air_parachute", {}, {"harness_point"}},
+        {"air_rope", {"air_rope"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.model);
+        const Model m = Recipe(c.model);
+        EXPECT_TRUE(m.joints.empty());
+        for (const char* n : c.parts) {
+            ASSERT_GE(m.FindNode(n), 0) << n;
+            EXPECT_GE(m.nodes[m.FindNode(n)].mesh, 0) << n;
+        }
+        for (const char* n : c.empties) {
+            ASSERT_GE(m.FindNode(n), 0) << n;
+            EXPECT_EQ(m.nodes[m.FindNode(n)].mesh, -1) << n;
+        }
+    }
+    // The rope is one metre long downwards, so code scales it by the drop's length.
+    float top = -9, bottom = 9;
+    const Model rope = Recipe("air_rope");
+    for (const PosedTriangle& t : PosedTriangles(rope, PoseAt(rope, -1, 0)))
+        for (const glm::vec3& p : t.corner)
+            top = std::max(top, p.y), bottom = std::min(bottom, p.y);
+    EXPECT_NEAR(top, 0.0f, 1e-4f);
+    EXPECT_NEAR(bottom, -1.0f, 1e-4f);
+    // The rotor turns about its own vertical axis: its node sits on the mast.
+    const Model heli = Recipe("air_helicopter");
+    const glm::vec3 hub = At(heli, PoseAt(heli, -1, 0), "rotor");
+    EXPECT_NEAR(hub.x, 0.0f, 1e-4f);
+    EXPECT_GT(hub.y, 2.5f);
+}
+
 TEST(ShippedModels, TheCrateIsARigidMetreCubeOnTheGround) {
     const tinygltf::Model g = Shipped("prop_crate");
     EXPECT_TRUE(g.skins.empty());
