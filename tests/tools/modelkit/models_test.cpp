@@ -263,6 +263,23 @@ TEST(ShippedModels, RigidModelsHaveTheNodesCodeFinds) {
     EXPECT_GT(hub.y, 2.5f);
 }
 
+// Cover stands on the ground and hides a crouching soldier, no more.
+TEST(ShippedModels, CoverPiecesAreAboutAMetreHighOnTheGround) {
+    for (const char* name : {"prop_sandbags", "prop_barrier", "prop_fence", "prop_tyres",
+                             "prop_car_wreck", "prop_crate"}) {
+        SCOPED_TRACE(name);
+        const Model m = Recipe(name);
+        glm::vec3 lo(9), hi(-9);
+        for (const PosedTriangle& t : PosedTriangles(m, PoseAt(m, -1, 0)))
+            for (const glm::vec3& p : t.corner)
+                lo = glm::min(lo, p), hi = glm::max(hi, p);
+        EXPECT_NEAR(lo.y, 0.0f, 0.02f);
+        EXPECT_GT(hi.y, 0.95f);
+        EXPECT_LT(hi.y, 1.4f);
+        EXPECT_GT(hi.x - lo.x, 0.9f);  // wide enough to hide behind
+    }
+}
+
 TEST(ShippedModels, TheCrateIsARigidMetreCubeOnTheGround) {
     const tinygltf::Model g = Shipped("prop_crate");
     EXPECT_TRUE(g.skins.empty());
