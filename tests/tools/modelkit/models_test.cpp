@@ -25,9 +25,17 @@ tinygltf::Model Shipped(const std::string& name) {
     return g;
 }
 
-Model Recipe(const std::string& name) {
+// A recipe's source with its base recipes beneath it.
+nlohmann::json Source(const std::string& name) {
     std::ifstream in(kAssets.parent_path() / "assets-src" / "models" / (name + ".json"));
-    const RecipeResult r = BuildRecipe(nlohmann::json::parse(in, nullptr, true, true));
+    const nlohmann::json source = nlohmann::json::parse(in, nullptr, false, true);
+    EXPECT_FALSE(source.is_discarded()) << name;
+    if (!source.is_object() || !source.contains("base")) return source;
+    return DeriveRecipe(Source(source["base"].get<std::string>()), source);
+}
+
+Model Recipe(const std::string& name) {
+    const RecipeResult r = BuildRecipe(Source(name));
     EXPECT_TRUE(r.errors.empty()) << name << ": " << r.errors.front();
     return r.model;
 }
@@ -278,6 +286,61 @@ TEST(ShippedModels, CoverPiecesAreAboutAMetreHighOnTheGround) {
         EXPECT_LT(hi.y, 1.4f);
         EXPECT_GT(hi.x - lo.x, 0.9f);  // wide enough to hide behind
     }
+}
+
+// Row keys of a game table, read from its source.
+std::vector<std::string> TableKeys(const std::string& table) {
+    std::ifstream in(kAssets.parent_path() / "assets-src" / "tables" / (table + ".tsv"));
+    std::vector<std::string> keys;
+    for (std::string line; std::getline(in, line);) {
+        const std::string key = line.substr(0, line.find('\t'));
+        if (!key.empty() && key[0] != '#' && key != "key") keys.push_back(key);
+    }
+    EXPECT_FALSE(keys.empty()) << table;
+    return keys;
+}
+
+// Every row of the weapon table has its model; shots leave from its front.
+TEST(ShippedModels, EveryWeaponRowHasAModelWithAMuzzleAtItsFront) {
+    for (const std::string& key : TableKeys("WeaponTemplate")) {
+        SCOPED_TRACE(key);
+        const Model m = Recipe("wp_" + key);
+        const int muzzle = m.FindNode("muzzle");
+        ASSERT_GE(muzzle, 0);
+        EXPECT_EQ(m.nodes[muzzle].mesh, -1);
+        const auto rest = PoseAt(m, -1, 0);
+        float front = -9, back = 9;
+        for (const PosedTriangle& t : PosedTriangles(m, rest))
+            for (const glm::vec3& p : t.corner)
+                front = std::max(front, p.z), back = std::min(back, p.z);
+        EXPECT_GT(At(m, rest, "muzzle").z, back + 0.6f * (front - back));
+        EXPECT_LT(At(m, rest, "muzzle").z, front + 0.01f);
+        EXPECT_LT(back, 0.05f);  // held at the origin, not in front of the hand
+    }
+}
+
+// The first-person arms hold the weapon in the right hand, in front of the eye and below it.
+TEST(ShippedModels, TheArmsHoldTheWeaponBelowTheEye) {
+    const Model m = Recipe("fp_hands");
+    for (const char* bone : {"arm_root", "upper_arm_L", "upper_arm_R", "lower_arm_L", "lower_arm_R",
+                             "hand_L", "hand_R"})
+        EXPECT_GE(m.JointOf(m.FindNode(bone)), 0) << bone;
+    const int grip = m.FindNode("weapon_point");
+    ASSERT_GE(grip, 0);
+    EXPECT_EQ(m.nodes[grip].parent, m.FindNode("hand_R"));
+    for (const char* clip : {"idle", "shoot", "reload"}) {
+        const int c = FindClip(m, clip);
+        ASSERT_GE(c, 0) << clip;
+        const glm::vec3 at = At(m, PoseAt(m, c, 0.0f), "weapon_point");
+        EXPECT_GT(at.z, 0.3f) << clip;
+        EXPECT_LT(at.y, -0.1f) << clip;
+        EXPECT_LT(at.x, 0.0f) << clip;  // the right hand, on the -X side
+    }
+    // The recoil kicks the muzzle up and the weapon back.
+    const auto kick = PoseAt(m, FindClip(m, "shoot"), 0.04f), rest = PoseAt(m, -1, 0);
+    const int g = m.FindNode("weapon_point");
+    EXPECT_GT(glm::vec3(kick[g][2]).y, glm::vec3(rest[g][2]).y + 0.05f);
+    EXPECT_LT(kick[g][3].z, rest[g][3].z - 0.02f);
 }
 
 TEST(ShippedModels, TheCrateIsARigidMetreCubeOnTheGround) {
