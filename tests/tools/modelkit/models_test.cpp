@@ -319,6 +319,28 @@ TEST(ShippedModels, EveryWeaponRowHasAModelWithAMuzzleAtItsFront) {
     }
 }
 
+// Every skin row has its headwear, pivoted where it is worn: it wraps the head from its
+// attach point, neither floating off nor sunk into the body.
+TEST(ShippedModels, EverySkinRowHasHeadwearAroundItsAttachPoint) {
+    for (const std::string& key : TableKeys("SkinTemplate")) {
+        SCOPED_TRACE(key);
+        const Model m = Recipe("sk_" + key);
+        EXPECT_TRUE(m.joints.empty());
+        glm::vec3 lo(9), hi(-9);
+        for (const PosedTriangle& t : PosedTriangles(m, PoseAt(m, -1, 0)))
+            for (const glm::vec3& p : t.corner)
+                lo = glm::min(lo, p), hi = glm::max(hi, p);
+        EXPECT_GT(lo.y, -0.2f);
+        EXPECT_LT(lo.y, 0.3f);
+        EXPECT_LT(hi.y, 0.5f);
+        EXPECT_LT(std::abs(lo.x + hi.x), 0.05f);  // centred, left to right
+        EXPECT_LT(std::abs(lo.z + hi.z), 0.25f);
+        EXPECT_LT(hi.x - lo.x, 0.8f);
+    }
+    const Model soldier = Recipe("ch_humanoid");
+    EXPECT_GE(soldier.FindNode("face_point"), 0);
+}
+
 // The first-person arms hold the weapon in the right hand, in front of the eye and below it.
 TEST(ShippedModels, TheArmsHoldTheWeaponBelowTheEye) {
     const Model m = Recipe("fp_hands");
