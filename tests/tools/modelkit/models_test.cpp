@@ -84,6 +84,7 @@ TEST(ShippedModels, TheSoldierHasTheNamedBonesEmptiesAndClips) {
                                                   {"walk", true},
                                                   {"shoot", false},
                                                   {"die", false},
+                                                  {"hunker_shoot", false},
                                                   {"hit", false},
                                                   {"throw", false},
                                                   {"climb", true},
@@ -110,9 +111,10 @@ TEST(ShippedModels, TheSoldierStandsFacesAndMovesAsItsClipsSay) {
         const char* clip;
         float from, to;
     };
-    for (const Span& s : {Span{"idle", 0, 2}, Span{"walk", 0, 1}, Span{"shoot", 0, 0.4f},
-                          Span{"die", 0, 1}, Span{"hit", 0, 0.3f}, Span{"throw", 0, 0.75f},
-                          Span{"climb", 0, 1}, Span{"parachute", 0, 1.5f}}) {
+    for (const Span& s :
+         {Span{"idle", 0, 2}, Span{"walk", 0, 1}, Span{"shoot", 0, 0.4f}, Span{"die", 0, 1},
+          Span{"hunker_shoot", 0, 0.4f}, Span{"hit", 0, 0.3f}, Span{"throw", 0, 0.75f},
+          Span{"climb", 0, 1}, Span{"parachute", 0, 1.5f}}) {
         SCOPED_TRACE(s.clip);
         const int c = FindClip(m, s.clip);
         ASSERT_GE(c, 0);
@@ -163,12 +165,23 @@ TEST(ShippedModels, TheSoldierStandsFacesAndMovesAsItsClipsSay) {
 
     // Aiming, a held weapon's muzzle axis points straight ahead from the shoulder; carried,
     // it points ahead and down.
-    const auto aim = PoseAt(m, FindClip(m, "shoot"), 0.25f);
-    const glm::mat4 grip = aim[m.FindNode("weapon_point")];
-    EXPECT_GT(glm::dot(glm::normalize(glm::vec3(grip[2])), glm::vec3(0, 0, 1)), 0.99f);
-    EXPECT_GT(glm::dot(glm::normalize(glm::vec3(grip[1])), glm::vec3(0, 1, 0)), 0.95f);
-    EXPECT_GT(grip[3].y, 1.2f);
-    EXPECT_GT(grip[3].z, 0.15f);
+    // Kneeling, it aims the same way with its head just over metre-high cover.
+    for (const char* clip : {"shoot", "hunker_shoot"}) {
+        SCOPED_TRACE(clip);
+        const auto aim = PoseAt(m, FindClip(m, clip), 0.25f);
+        const glm::mat4 grip = aim[m.FindNode("weapon_point")];
+        EXPECT_GT(glm::dot(glm::normalize(glm::vec3(grip[2])), glm::vec3(0, 0, 1)), 0.99f);
+        EXPECT_GT(glm::dot(glm::normalize(glm::vec3(grip[1])), glm::vec3(0, 1, 0)), 0.95f);
+        EXPECT_GT(grip[3].z, 0.15f);
+    }
+    EXPECT_GT(PoseAt(m, FindClip(m, "shoot"), 0.25f)[m.FindNode("weapon_point")][3].y, 1.2f);
+    const auto kneel = PoseAt(m, FindClip(m, "hunker_shoot"), 0.25f);
+    EXPECT_GT(At(m, kneel, "head_point").y, 1.05f);
+    EXPECT_LT(At(m, kneel, "head_point").y, 1.35f);
+    for (const char* foot : {"foot_L", "foot_R"}) {
+        EXPECT_GT(At(m, kneel, foot).y, 0.0f) << foot;
+        EXPECT_LT(At(m, kneel, foot).y, 0.2f) << foot;
+    }
     for (const char* clip : {"idle", "walk"})
         for (float t : {0.0f, 0.25f, 0.5f}) {
             const glm::vec3 muzzle(PoseAt(m, FindClip(m, clip), t)[m.FindNode("weapon_point")][2]);
