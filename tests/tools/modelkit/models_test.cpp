@@ -203,16 +203,16 @@ TEST(ShippedModels, TheSoldierStandsFacesAndMovesAsItsClipsSay) {
     EXPECT_LT(At(m, dead, "head_point").z, -1.2f);  // fell on its back
 }
 
-// One animator controller serves every enemy: the variants keep the soldier's nodes, in the
-// same order, and its clips.
+// One animator controller serves every enemy and the player: the variants keep the soldier's nodes,
+// in the same order, and its clips.
 TEST(ShippedModels, EnemyVariantsShareTheSoldiersSkeletonAndClips) {
     const tinygltf::Model soldier = Shipped("ch_humanoid");
     struct Case {
         const char* name;
         float height;
     };
-    for (const Case& c :
-         {Case{"ch_thrower", 1.8f}, Case{"ch_pilot", 1.8f}, Case{"ch_boss", 2.34f}}) {
+    for (const Case& c : {Case{"ch_thrower", 1.8f}, Case{"ch_pilot", 1.8f}, Case{"ch_boss", 2.34f},
+                          Case{"ch_player", 1.8f}}) {
         SCOPED_TRACE(c.name);
         const tinygltf::Model g = Shipped(c.name);
         ASSERT_EQ(g.nodes.size(), soldier.nodes.size());
@@ -321,6 +321,9 @@ TEST(ShippedModels, EveryWeaponRowHasAModelWithAMuzzleAtItsFront) {
         const int muzzle = m.FindNode("muzzle");
         ASSERT_GE(muzzle, 0);
         EXPECT_EQ(m.nodes[muzzle].mesh, -1);
+        const int flash = m.FindNode("fire_effect");
+        ASSERT_GE(flash, 0);
+        EXPECT_EQ(m.nodes[flash].parent, muzzle);
         const auto rest = PoseAt(m, -1, 0);
         float front = -9, back = 9;
         for (const PosedTriangle& t : PosedTriangles(m, rest))
