@@ -366,7 +366,7 @@ TEST(ShippedModels, TheArmsHoldTheWeaponBelowTheEye) {
     const int grip = m.FindNode("weapon_point");
     ASSERT_GE(grip, 0);
     EXPECT_EQ(m.nodes[grip].parent, m.FindNode("hand_R"));
-    for (const char* clip : {"idle", "shoot", "reload"}) {
+    for (const char* clip : {"idle", "shoot", "reload", "run", "grenade"}) {
         const int c = FindClip(m, clip);
         ASSERT_GE(c, 0) << clip;
         const glm::vec3 at = At(m, PoseAt(m, c, 0.0f), "weapon_point");
