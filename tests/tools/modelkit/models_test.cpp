@@ -301,16 +301,28 @@ TEST(ShippedModels, CoverPiecesAreAboutAMetreHighOnTheGround) {
     }
 }
 
-// Row keys of a game table, read from its source.
-std::vector<std::string> TableKeys(const std::string& table) {
+// One column of a game table's rows, read from its source.
+std::vector<std::string> TableColumn(const std::string& table, const std::string& column) {
     std::ifstream in(kAssets.parent_path() / "assets-src" / "tables" / (table + ".tsv"));
-    std::vector<std::string> keys;
+    std::vector<std::string> values;
+    int index = -1;
     for (std::string line; std::getline(in, line);) {
-        const std::string key = line.substr(0, line.find('\t'));
-        if (!key.empty() && key[0] != '#' && key != "key") keys.push_back(key);
+        if (line.empty() || line[0] == '#') continue;
+        std::vector<std::string> cells;
+        for (size_t at = 0, tab = 0; tab != std::string::npos; at = tab + 1)
+            cells.push_back(line.substr(at, (tab = line.find('\t', at)) - at));
+        if (index < 0) {
+            index = static_cast<int>(std::find(cells.begin(), cells.end(), column) - cells.begin());
+            continue;
+        }
+        if (index < static_cast<int>(cells.size())) values.push_back(cells[index]);
     }
-    EXPECT_FALSE(keys.empty()) << table;
-    return keys;
+    EXPECT_FALSE(values.empty()) << table << "." << column;
+    return values;
+}
+
+std::vector<std::string> TableKeys(const std::string& table) {
+    return TableColumn(table, "key");
 }
 
 // Every row of the weapon table has its model; shots leave from its front.
@@ -353,8 +365,15 @@ TEST(ShippedModels, EverySkinRowHasHeadwearAroundItsAttachPoint) {
         EXPECT_LT(std::abs(lo.z + hi.z), 0.25f);
         EXPECT_LT(hi.x - lo.x, 0.8f);
     }
-    const Model soldier = Recipe("ch_humanoid");
-    EXPECT_GE(soldier.FindNode("face_point"), 0);
+    // Worn where the row says, on enemies and on the player alike.
+    for (const char* body : {"ch_humanoid", "ch_player"}) {
+        const Model m = Recipe(body);
+        for (const std::string& parent : TableColumn("SkinTemplate", "Parent")) {
+            const int at = m.FindNode(parent);
+            ASSERT_GE(at, 0) << body << " " << parent;
+            EXPECT_EQ(m.nodes[at].parent, m.FindNode("head")) << body << " " << parent;
+        }
+    }
 }
 
 // The first-person arms hold the weapon in the right hand, in front of the eye and below it.
