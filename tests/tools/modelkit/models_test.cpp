@@ -376,6 +376,27 @@ TEST(ShippedModels, EverySkinRowHasHeadwearAroundItsAttachPoint) {
     }
 }
 
+// Projectiles are longest along their flight (+Z), pointed forward, centred on the origin.
+TEST(ShippedModels, ProjectilesFlyNoseFirstAlongPlusZ) {
+    for (const char* name : {"pj_arrow", "pj_rocket", "pj_shell"}) {
+        SCOPED_TRACE(name);
+        const Model m = Recipe(name);
+        glm::vec3 lo(9), hi(-9);
+        float frontWidth = 0;  // half-width of the foremost tenth
+        const auto triangles = PosedTriangles(m, PoseAt(m, -1, 0));
+        for (const PosedTriangle& t : triangles)
+            for (const glm::vec3& p : t.corner)
+                lo = glm::min(lo, p), hi = glm::max(hi, p);
+        for (const PosedTriangle& t : triangles)
+            for (const glm::vec3& p : t.corner)
+                if (p.z > hi.z - 0.1f * (hi.z - lo.z))
+                    frontWidth = std::max(frontWidth, std::abs(p.x));
+        EXPECT_GT(hi.z - lo.z, 2.0f * (hi.x - lo.x));
+        EXPECT_LT(std::abs(lo.z + hi.z), 0.3f * (hi.z - lo.z));
+        EXPECT_LT(frontWidth, 0.5f * (hi.x - lo.x));
+    }
+}
+
 // The first-person arms hold the weapon in the right hand, in front of the eye and below it.
 TEST(ShippedModels, TheArmsHoldTheWeaponBelowTheEye) {
     const Model m = Recipe("fp_hands");
