@@ -129,14 +129,18 @@ std::vector<Picture> Pictures() {
                          [=](float x, float y) { return Segment(x, y, 30, 98, 48, 80, 3.0f); },
                          [=](float x, float y) { return Segment(x, y, 98, 98, 80, 80, 3.0f); }})),
          {}});
-    // Rocket icon: body, nose and fins, drawn pointing up-right in white.
+    // Rocket icon: a fat body with a pointed warhead and two tail fins, pointing up-right,
+    // and the flame at its tail.
     {
-        const Sdf body = [](float x, float y) { return Segment(x, y, 40, 88, 84, 44, 11.0f); };
-        const Sdf nose = [](float x, float y) { return Circle(x, y, 88, 40, 12.0f); };
-        const Sdf finA = [](float x, float y) { return Segment(x, y, 36, 92, 24, 80, 5.0f); };
-        const Sdf finB = [](float x, float y) { return Segment(x, y, 36, 92, 48, 104, 5.0f); };
-        const Sdf flame = [](float x, float y) { return Circle(x, y, 28, 100, 8.0f); };
-        Picture p{"UI/Sights/rpg_icon", 128, Outlined(Union({body, nose, finA, finB})), {}};
+        const Sdf body = [](float x, float y) { return Segment(x, y, 38, 90, 76, 52, 12.0f); };
+        const Sdf head = [](float x, float y) { return Circle(x, y, 78, 50, 14.0f); };
+        const Sdf tip = [](float x, float y) { return Segment(x, y, 80, 48, 104, 24, 4.0f); };
+        const Sdf cone = [](float x, float y) { return Segment(x, y, 80, 48, 94, 34, 8.5f); };
+        const Sdf finA = [](float x, float y) { return Segment(x, y, 40, 88, 22, 84, 6.0f); };
+        const Sdf finB = [](float x, float y) { return Segment(x, y, 40, 88, 44, 106, 6.0f); };
+        const Sdf flame = [](float x, float y) { return Circle(x, y, 24, 104, 9.0f); };
+        Picture p{
+            "UI/Sights/rpg_icon", 128, Outlined(Union({body, head, tip, cone, finA, finB})), {}};
         p.layers.push_back({flame, {1.0f, 0.48f, 0.1f, 1.0f}});
         out.push_back(p);
     }
