@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/core/random.h"
 #include "engine/core/game_object.h"
+#include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 
