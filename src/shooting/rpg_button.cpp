@@ -68,7 +68,14 @@ void RPGButton::UpdateRPGData() {
     const int a = GoodsManager::GetCount(GoodsType::WeaponDebris, kRpg);
     if (a < i_MaxRpg) {
         if (engine::Animator* an = an_RPGButton.Get()) an->SetBool("b_free", false);
-        if (UGUISlider* p = slider_progress.Get()) p->TweenAdd(static_cast<float>(a));
+        if (UGUISlider* p = slider_progress.Get()) {
+            // The bar's tween never runs backwards: after a refill spent the debris it
+            // would stay full, so a drop is shown at once.
+            if (static_cast<float>(a) < p->Value())
+                p->SetValue(static_cast<float>(a));
+            else
+                p->TweenAdd(static_cast<float>(a));
+        }
         Show(go_AdsImage, true);
         return;
     }

@@ -3,6 +3,7 @@
 #include "engine/core/game_object.h"
 #include "engine/tween/tweens.h"
 #include "engine/tween_targets/ui_tweens.h"
+#include "engine/ui/image.h"
 
 namespace game {
 
@@ -97,6 +98,18 @@ void TouchPanel::ChangeSight(SightType type) {
     an_Animator = *shown;
     if (engine::Animator* an = shown->Get()) an->gameObject()->SetActive(true);
     delyTime = 0.0f;
+}
+
+void TouchPanel::SetSightOnTarget(bool onTarget) {
+    if (b_SightOnTarget == onTarget) return;
+    b_SightOnTarget = onTarget;
+    engine::Ref<engine::Animator>* all[] = {&an_sight_Common, &an_sight_Sniperscope,
+                                            &an_sight_Parabola, &an_sight_Rectangle,
+                                            &an_sight_Throw};
+    for (auto* a : all)
+        if (engine::Animator* an = a->Get())
+            if (auto* img = an->gameObject()->GetComponent<engine::Image>())
+                img->color = onTarget ? kSightTargetColor : kSightColor;
 }
 
 void TouchPanel::Visit(engine::FieldVisitor& v) {

@@ -3,6 +3,7 @@
 // shown at a time, faded together by Group_Sight) and the pointer events handed on to the
 // shooting controller through callbacks.
 #include "engine/anim/animator.h"
+#include "engine/core/color.h"
 #include "src/config/config_enums.h"
 #include "src/shooting/touch_widget.h"
 
@@ -40,6 +41,12 @@ class TouchPanel : public TouchWidget {
     // Holographic and sniper sights are drawn by the scope itself: they keep every sight
     // image off and animate through the scope's animator after 0.3 s.
     void ChangeSight(SightType type);
+    // The shooting controller's word that the crosshair rests on a target: the sights
+    // turn red, and white again off it.
+    void SetSightOnTarget(bool onTarget);
+    bool b_SightOnTarget = false;
+    static constexpr engine::Color kSightColor{1, 1, 1, 1};
+    static constexpr engine::Color kSightTargetColor{1.0f, 0.29f, 0.23f, 1};
 
     void Visit(engine::FieldVisitor& v) override;
 

@@ -84,7 +84,13 @@ TEST_F(RPGButtonTest, SpentChargesReturnToTheDebrisPhaseWithOneListener) {
         GoodsManager::ExpendGoods(GoodsType::RewardWeapons, kRpg, 1, "throw");
     EXPECT_FALSE(b->slider_bullet->gameObject()->activeSelf());
     EXPECT_TRUE(b->go_AdsImage->activeSelf());
-    b->InitShow();  // again: it must not add a second listener
+    for (int i = 0; i < 5; ++i)
+        Kill();
+    h.StepSeconds(20);
+    EXPECT_FLOAT_EQ(b->slider_progress->Value(), 5);
+    GoodsManager::ExpendGoods(GoodsType::WeaponDebris, kRpg, 5, "test");
+    EXPECT_FLOAT_EQ(b->slider_progress->Value(), 0);  // a drop shows at once
+    b->InitShow();                                    // again: it must not add a second listener
     b->InitShow();
     for (int i = 0; i < 9; ++i)
         Kill();

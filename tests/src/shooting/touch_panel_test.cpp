@@ -262,5 +262,16 @@ TEST_F(TouchPanelTest, ShotAndRecoilReachTheSightsAnimator) {
     EXPECT_FALSE(h.log().Contains("unknown"));
 }
 
+TEST_F(TouchPanelTest, TheSightTurnsRedOnATargetAndWhiteOffIt) {
+    auto color = [&] {
+        return panel->an_sight_Common->gameObject()->GetComponent<engine::Image>()->color;
+    };
+    EXPECT_EQ(color(), TouchPanel::kSightColor);
+    panel->SetSightOnTarget(true);
+    EXPECT_EQ(color(), TouchPanel::kSightTargetColor);
+    panel->SetSightOnTarget(false);
+    EXPECT_EQ(color(), TouchPanel::kSightColor);
+}
+
 }  // namespace
 }  // namespace game
