@@ -105,12 +105,12 @@ void RPGButton::UseRpg() {
 
 void RPGButton::OnClickBtn() {
     if (GoodsManager::GetCount(GoodsType::RewardWeapons, kRpg) <= 0) {
+        AdsManager* ads = AdsManager::Instance();
+        if (!ads) return;  // the game is closing
         engine::Ref<RPGButton> self(this);
-        AdsManager::Instance()->PlayIncentivizedAdForTag("RewardWeapons", "RewardWeapons",
-                                                         [self](bool b) {
-                                                             if (RPGButton* me = self.Get())
-                                                                 me->CallBackRewardWeapons(b);
-                                                         });
+        ads->PlayIncentivizedAdForTag("RewardWeapons", "RewardWeapons", [self](bool b) {
+            if (RPGButton* me = self.Get()) me->CallBackRewardWeapons(b);
+        });
         return;
     }
     if (!ED_CanThrowGrenade()) return;

@@ -7,6 +7,7 @@
 #include "engine/render/particle_system.h"
 #include "engine/store/preferences.h"
 #include "engine/testing/harness.h"
+#include "engine/ui/canvas_group.h"
 #include "src/platform/sound_2d.h"
 #include "src/shooting/sound_3d.h"
 
@@ -125,6 +126,23 @@ TEST_F(HitEffectsTest, EffectsGoBackToThePoolSoALongFightLeaksNothing) {
     for (auto* a : h.world().FindObjectsOfType<engine::AudioSource>(true))
         sounds += a != nullptr;
     EXPECT_EQ(sounds, 0);
+}
+
+TEST(ShootingSample, LoadsCleanAndShowsTheCrosshairAndAHitInItsFirstFrame) {
+    engine::Preferences::Close();
+    engine::testing::Harness h;
+    ASSERT_NE(h.LoadScene("ShootingSample"), nullptr);
+    h.StepFrames(1);
+    EXPECT_FALSE(h.log().Contains(engine::LogLevel::Error, ""));
+    int particles = 0;
+    for (auto* ps : h.world().FindObjectsOfType<engine::ParticleSystem>(false))
+        particles += ps->particleCount();
+    EXPECT_GT(particles, 0);
+    auto* sight =
+        h.Find("Canvas_Touch/TouchPanel/Group_Sight")->GetComponent<engine::CanvasGroup>();
+    EXPECT_FLOAT_EQ(sight->alpha, 1);
+    EXPECT_TRUE(h.Find("Canvas_Touch/TouchPanel/Group_Sight/Common")->activeInHierarchy());
+    engine::Preferences::Close();
 }
 
 }  // namespace
