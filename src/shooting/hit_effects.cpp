@@ -30,6 +30,25 @@ HitEffects::Look HitEffects::LookOf(HitSurface surface) {
     return {"HitBody", "hit_body"};
 }
 
+HitSurface HitEffects::SurfaceOf(int layer, int damageType) {
+    if (damageType == 10) return HitSurface::Head;
+    if (damageType == 4) return HitSurface::Explosion;
+    switch (layer) {
+        case 8:   // headwear
+        case 11:  // player ragdoll
+        case 12:  // enemy ragdoll
+        case 17:  // characters
+            return HitSurface::Body;
+        case 21:  // aircraft
+            return HitSurface::Metal;
+        case 18:  // shelters
+        case 22:  // award props
+            return HitSurface::Wood;
+        default:
+            return HitSurface::Ground;
+    }
+}
+
 engine::GameObject* HitEffects::Show(const HitData& hit) {
     const Look look = LookOf(hit.surface);
     const bool head = hit.surface == HitSurface::Head;

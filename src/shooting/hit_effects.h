@@ -30,6 +30,10 @@ class HitEffects : public engine::Singleton<HitEffects> {
         const char* sound;   // sound table key
     };
     static Look LookOf(HitSurface surface);
+    // The surface a bullet met, from the physics layer of the collider it hit and its hit
+    // data's damage type (10 a head hit): characters and their ragdolls and headwear bleed,
+    // aircraft are metal, shelters and award props wood, anything else ground.
+    static HitSurface SurfaceOf(int layer, int damageType);
 
     // The HUD's damage number: point, damage, head hit.
     ED_3Param<engine::Vector3, float, bool> ED_OnShowDamage;

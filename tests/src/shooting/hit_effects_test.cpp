@@ -128,6 +128,21 @@ TEST_F(HitEffectsTest, EffectsGoBackToThePoolSoALongFightLeaksNothing) {
     EXPECT_EQ(sounds, 0);
 }
 
+TEST(HitSurface, FollowsTheLayerHitAndTheDamageType) {
+    struct Case {
+        int layer, damageType;
+        HitSurface surface;
+    } cases[] = {
+        {17, 0, HitSurface::Body},      {17, 10, HitSurface::Head}, {8, 0, HitSurface::Body},
+        {12, 1, HitSurface::Body},      {21, 0, HitSurface::Metal}, {18, 0, HitSurface::Wood},
+        {22, 0, HitSurface::Wood},      {0, 0, HitSurface::Ground}, {15, 0, HitSurface::Ground},
+        {18, 4, HitSurface::Explosion}, {0, 10, HitSurface::Head},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(HitEffects::SurfaceOf(c.layer, c.damageType), c.surface)
+            << c.layer << " " << c.damageType;
+}
+
 TEST(ShootingSample, LoadsCleanAndShowsTheCrosshairAndAHitInItsFirstFrame) {
     engine::Preferences::Close();
     engine::testing::Harness h;
