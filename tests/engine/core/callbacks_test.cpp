@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <memory>
+#include <thread>
 
 #include "engine/core/callbacks.h"
 #include "engine/core/input.h"
@@ -134,6 +135,29 @@ TEST(Singleton, LazyOnSurvivorThenNoneAfterDestroy) {
     h.NewScene();
     auto* placed = engine::GameObject::Create("placed")->AddComponent<Manager>();
     EXPECT_EQ(Manager::Instance(), placed);
+}
+
+TEST(Singleton, OffTheMainThreadFindsAndMakesNothing) {
+    engine::testing::Harness h;
+    h.NewScene();
+    Manager* fromWorker = nullptr;
+    bool called = false;
+    auto askFromWorker = [&] {
+        std::thread([&] {
+            fromWorker = Manager::Instance();
+            called = true;
+        }).join();
+    };
+    askFromWorker();
+    EXPECT_TRUE(called);
+    EXPECT_EQ(fromWorker, nullptr);
+    EXPECT_TRUE(engine::FindObjectsOfType<Manager>(true).empty());  // nothing made there
+    EXPECT_TRUE(h.log().Contains(engine::LogLevel::Error, "off the main thread"));
+    Manager* m = Manager::Instance();
+    ASSERT_TRUE(m);
+    askFromWorker();
+    EXPECT_EQ(fromWorker, nullptr);
+    EXPECT_EQ(Manager::Instance(), m);
 }
 
 TEST(Input, FramesSeeDownAndUpOnceAndMouseIsTheFirstFinger) {
