@@ -20,6 +20,15 @@ std::string_view Text(const uint8_t* data, size_t size) {
     return {reinterpret_cast<const char*>(data), size};
 }
 
+// Every rejected input logs an error: thousands a second would only slow the run.
+void Quiet() {
+    static const bool once = [] {
+        engine::Log::SetConsoleLevel(engine::LogLevel::Error, false);
+        return true;
+    }();
+    (void)once;
+}
+
 // Content needs a running engine (component types, the world); one for the process.
 void EnsureEngine() {
     static const auto harness = [] {
@@ -27,7 +36,7 @@ void EnsureEngine() {
         options.quietConsole = true;
         auto h = std::make_unique<engine::testing::Harness>(options);
         h->NewScene();
-        engine::Log::SetConsoleLevel(engine::LogLevel::Error, false);
+        Quiet();
         return h;
     }();
     (void)harness;
@@ -74,6 +83,7 @@ void TableText(const uint8_t* data, size_t size) {
 }
 
 void GifBytes(const uint8_t* data, size_t size) {
+    Quiet();
     // Small limits keep each run quick; the checks are the same at any size.
     engine::GifLimits limits;
     limits.maxWidth = limits.maxHeight = 256;
