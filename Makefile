@@ -21,10 +21,12 @@ play: build
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# Every test under AddressSanitizer and UBSan in build-asan; leaks inside the system's
-# GL driver are suppressed by tests/lsan.supp.
+# Every test under AddressSanitizer and UBSan in build-asan (debug sections compressed:
+# each test program holds the whole engine); leaks inside the system's GL driver are
+# suppressed by tests/lsan.supp.
 sanitize: deps
-	@cmake -S . -B build-asan -DRAILSHOT_SANITIZE=address,undefined $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B build-asan -DRAILSHOT_SANITIZE=address,undefined \
+		-DCMAKE_EXE_LINKER_FLAGS=-Wl,--compress-debug-sections=zlib $(CMAKE_FLAGS) >/dev/null
 	@cmake --build build-asan -j $(JOBS) -- --no-print-directory
 	@cd build-asan && LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
