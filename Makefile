@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 ARGS ?=
 
-.PHONY: play test build configure deps bench format clean
+.PHONY: play test build configure deps bench format clean fuzz sanitize
 
 deps:
 	@scripts/bootstrap-deps
@@ -28,6 +28,20 @@ play: deps
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# Every test under AddressSanitizer and UBSan in build-asan (debug sections compressed:
+# each test program holds the whole engine); leaks inside the system's GL driver are
+# suppressed by tests/lsan.supp.
+sanitize: deps
+	@cmake -S . -B build-asan -DRAILSHOT_SANITIZE=address,undefined \
+		-DCMAKE_EXE_LINKER_FLAGS=-Wl,--compress-debug-sections=zlib $(CMAKE_FLAGS) >/dev/null
+	@cmake --build build-asan -j $(JOBS) -- --no-print-directory
+	@cd build-asan && LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
+		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
+
+# The libFuzzer targets with Clang, FUZZ_SECONDS (60) each; see scripts/fuzz.
+fuzz: deps
+	@JOBS=$(JOBS) CMAKE_FLAGS="$(CMAKE_FLAGS)" scripts/fuzz
 
 bench: build
 	@scripts/run-benchmarks $(BUILD)

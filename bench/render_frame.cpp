@@ -25,9 +25,18 @@ void AddProps(Extra kind) {
                                     PrimitiveType::Cylinder, PrimitiveType::Capsule,
                                     PrimitiveType::Cone};
     std::vector<std::shared_ptr<Material>> mats;
+    // GCC 12 sees an overlap in string's operator+ on a temporary that cannot be
+    // (its bug 105329): silenced for this statement only.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
     for (int i = 0; i < 8; ++i)
         mats.push_back(Material::Create("m" + std::to_string(i),
                                         Color(0.3f + 0.08f * i, 0.5f, 0.9f - 0.08f * i)));
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
     auto* root = GameObject::Create("Props");
     for (int i = 0; i < 500; ++i) {
         auto* g = GameObject::Create("prop", root->transform());

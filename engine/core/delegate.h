@@ -3,11 +3,15 @@
 // listener can be removed by the token Add returned or by identity (object +
 // member function). Adding or removing listeners while the delegate is being
 // invoked is safe: removed ones are skipped, added ones wait for the next call.
+// A listener bound to an engine object (a member function of it, or a function
+// added with AddFor) is skipped once that object is destroyed, as a Ref<T> reads none.
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <type_traits>
 #include <vector>
+
+#include "engine/core/object.h"
 
 namespace engine {
 
@@ -52,20 +56,32 @@ class DelegateBase {
 
     template <class F>
     Token Add(F&& f) {
-        return Push(Function(std::forward<F>(f)), nullptr, {});
+        return Push(Function(std::forward<F>(f)), nullptr, {}, nullptr);
     }
     template <class T, class M>
     Token Add(T* object, M method) {
         static_assert(std::is_member_function_pointer_v<M>);
+        Cell cell;
+        if constexpr (std::is_base_of_v<Object, T>) {
+            if (!Alive(object)) return 0;
+            cell = const_cast<std::remove_const_t<T>*>(object)->LivenessCell();
+        }
         return Push([object, method](
                         Args... a) -> R { return (object->*method)(std::forward<Args>(a)...); },
-                    object, Identity::Of(method));
+                    object, Identity::Of(method), std::move(cell));
+    }
+    // A function that belongs to `owner` (a lambda capturing it, say): skipped once the
+    // owner is destroyed, and removed with RemoveObject(owner) alone.
+    template <class F>
+    Token AddFor(Object* owner, F&& f) {
+        if (!Alive(owner)) return 0;
+        return Push(Function(std::forward<F>(f)), owner, {}, owner->LivenessCell());
     }
     // Appends every listener of another delegate (C#'s `a += b`).
     void AddAll(const DelegateBase& other) {
         if (!other.entries_) return;
         for (const auto& e : *other.entries_)
-            if (e->alive) Push(e->fn, e->object, e->method);
+            if (Live(*e)) Push(e->fn, e->object, e->method, e->target);
     }
     DelegateBase& operator+=(const DelegateBase& other) {
         AddAll(other);
@@ -95,7 +111,7 @@ class DelegateBase {
         int n = 0;
         if (entries_)
             for (const auto& e : *entries_)
-                n += e->alive ? 1 : 0;
+                n += Live(*e) ? 1 : 0;
         return n;
     }
     explicit operator bool() const { return Count() > 0; }
@@ -123,13 +139,13 @@ class DelegateBase {
         if constexpr (std::is_void_v<R>) {
             for (size_t i = 0; i < n; ++i) {
                 const std::shared_ptr<Entry> e = (*keep)[i];
-                if (e->alive) e->fn(args...);
+                if (Live(*e)) e->fn(args...);
             }
         } else {
             R result{};
             for (size_t i = 0; i < n; ++i) {
                 const std::shared_ptr<Entry> e = (*keep)[i];
-                if (e->alive) result = e->fn(args...);
+                if (Live(*e)) result = e->fn(args...);
             }
             return result;
         }
@@ -152,24 +168,28 @@ class DelegateBase {
             return size == o.size && std::memcmp(bytes, o.bytes, size) == 0;
         }
     };
+    using Cell = std::shared_ptr<Object*>;
     struct Entry {
         Function fn;
         Token token;
         const void* object;
         Identity method;
+        Cell target;  // the bound engine object's liveness; none for plain functions
         bool alive;
     };
+    static bool Live(const Entry& e) { return e.alive && (!e.target || *e.target); }
     // Entries are shared so a listener that adds listeners (reallocating the
     // vector) keeps running on a live function object.
     struct List : std::vector<std::shared_ptr<Entry>> {
         int depth = 0;
     };
 
-    Token Push(Function fn, const void* object, Identity method) {
+    Token Push(Function fn, const void* object, Identity method, Cell target) {
         if (!fn) return 0;
         if (!entries_) entries_ = std::make_shared<List>();
         const Token t = ++nextToken_;
-        entries_->push_back(std::make_shared<Entry>(Entry{std::move(fn), t, object, method, true}));
+        entries_->push_back(std::make_shared<Entry>(
+            Entry{std::move(fn), t, object, method, std::move(target), true}));
         return t;
     }
     template <class P>
@@ -179,7 +199,7 @@ class DelegateBase {
         // C# removes the last matching listener.
         for (size_t i = entries_->size(); i-- > 0;) {
             Entry& e = *(*entries_)[i];
-            if (e.alive && pred(e)) {
+            if (Live(e) && pred(e)) {
                 e.alive = false;
                 removed = true;
                 if (onlyLast) break;
@@ -193,7 +213,7 @@ class DelegateBase {
     }
     static void CompactList(List& list) {
         if (list.depth > 0) return;
-        std::erase_if(list, [](const std::shared_ptr<Entry>& e) { return !e->alive; });
+        std::erase_if(list, [](const std::shared_ptr<Entry>& e) { return !Live(*e); });
     }
 
     std::shared_ptr<List> entries_;

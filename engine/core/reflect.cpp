@@ -1,6 +1,11 @@
 #include "engine/core/reflect.h"
 
+#include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <limits>
 #include <set>
 
 #include "engine/core/game_object.h"
@@ -219,6 +224,79 @@ void FieldTraits<Color>::Write(const void* f, Json& j, WriteContext&) {
     const auto* c = static_cast<const Color*>(f);
     const float v[4] = {c->r, c->g, c->b, c->a};
     detail::WriteVec(v, 4, j);
+}
+
+namespace {
+// Texts from the other side may be anything: show a short, printable cut of them.
+std::string Shorten(std::string_view text) {
+    constexpr size_t kShown = 40;
+    std::string out;
+    for (const char c : text.substr(0, kShown))
+        out += (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) ? '?' : c;
+    return text.size() > kShown ? out + "..." : out;
+}
+
+std::string_view Trimmed(std::string_view text) {
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+int ClampToInt(const std::string& method, double v, std::string_view shown) {
+    constexpr int kMin = std::numeric_limits<int>::min();
+    constexpr int kMax = std::numeric_limits<int>::max();
+    if (std::isnan(v)) {
+        Log::Warning("message {}: \"{}\" is not a number; 0 is used", method, shown);
+        return 0;
+    }
+    if (v < kMin || v > kMax) {
+        const int clamped = v < 0 ? kMin : kMax;
+        Log::Warning("message {}: {} is out of range; {} is used", method, shown, clamped);
+        return clamped;
+    }
+    return static_cast<int>(v);
+}
+}  // namespace
+
+int MessageArgToInt(const std::string& method, const MessageArg& arg) {
+    if (const int* i = std::get_if<int>(&arg)) return *i;
+    if (const float* f = std::get_if<float>(&arg))
+        return ClampToInt(method, *f, std::to_string(*f));
+    const std::string* s = std::get_if<std::string>(&arg);
+    if (!s) return 0;
+    std::string_view text = Trimmed(*s);
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    int v = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec == std::errc::result_out_of_range)
+        return ClampToInt(method, text.front() == '-' ? -INFINITY : INFINITY, Shorten(*s));
+    if (ec != std::errc() || end != text.data() + text.size()) {
+        Log::Warning("message {}: \"{}\" is not a whole number; 0 is used", method, Shorten(*s));
+        return 0;
+    }
+    return v;
+}
+
+float MessageArgToFloat(const std::string& method, const MessageArg& arg) {
+    if (const float* f = std::get_if<float>(&arg)) return *f;
+    if (const int* i = std::get_if<int>(&arg)) return static_cast<float>(*i);
+    const std::string* s = std::get_if<std::string>(&arg);
+    if (!s) return 0.0f;
+    const std::string text(Trimmed(*s));
+    char* end = nullptr;
+    errno = 0;
+    const double v = std::strtod(text.c_str(), &end);
+    if (text.empty() || end != text.c_str() + text.size() || std::isnan(v)) {
+        Log::Warning("message {}: \"{}\" is not a number; 0 is used", method, Shorten(*s));
+        return 0.0f;
+    }
+    constexpr double kMax = std::numeric_limits<float>::max();
+    if (std::abs(v) > kMax) {
+        const float clamped = static_cast<float>(v < 0 ? -kMax : kMax);
+        Log::Warning("message {}: {} is out of range; {} is used", method, Shorten(*s), clamped);
+        return clamped;
+    }
+    return static_cast<float>(v);
 }
 
 }  // namespace engine

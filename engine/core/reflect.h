@@ -308,6 +308,12 @@ class TypeRegistry {
     static std::vector<const TypeInfo*> All();
 };
 
+// A message argument as the number a method takes. Texts are read as numbers; what does
+// not fit (out of range, NaN, not a number) is clamped or 0, with a warning naming the
+// method and the value.
+int MessageArgToInt(const std::string& method, const MessageArg& arg);
+float MessageArgToFloat(const std::string& method, const MessageArg& arg);
+
 // Builds a type's message table: m.Add("DoShoting", &Weapon::DoShoting).
 template <class T>
 class MessageTable {
@@ -334,28 +340,14 @@ class MessageTable {
         return *this;
     }
     MessageTable& Add(const std::string& name, void (T::*method)(int)) {
-        info_.messages[name] = [method](Component& c, const MessageArg& a) {
-            int v = 0;
-            if (auto* i = std::get_if<int>(&a))
-                v = *i;
-            else if (auto* f = std::get_if<float>(&a))
-                v = static_cast<int>(*f);
-            else if (auto* s = std::get_if<std::string>(&a))
-                v = std::atoi(s->c_str());
-            (static_cast<T&>(c).*method)(v);
+        info_.messages[name] = [method, name](Component& c, const MessageArg& a) {
+            (static_cast<T&>(c).*method)(MessageArgToInt(name, a));
         };
         return *this;
     }
     MessageTable& Add(const std::string& name, void (T::*method)(float)) {
-        info_.messages[name] = [method](Component& c, const MessageArg& a) {
-            float v = 0;
-            if (auto* f = std::get_if<float>(&a))
-                v = *f;
-            else if (auto* i = std::get_if<int>(&a))
-                v = static_cast<float>(*i);
-            else if (auto* s = std::get_if<std::string>(&a))
-                v = static_cast<float>(std::atof(s->c_str()));
-            (static_cast<T&>(c).*method)(v);
+        info_.messages[name] = [method, name](Component& c, const MessageArg& a) {
+            (static_cast<T&>(c).*method)(MessageArgToFloat(name, a));
         };
         return *this;
     }

@@ -2,12 +2,18 @@
 // Base of the game's managers: one lazily created instance per type on an object
 // that survives scene changes ("(singleton) <Type>"). An existing component of
 // the type is used first. Once the instance's object is destroyed the type is
-// considered quitting and `Instance` answers none. Creation takes a lock, so a
-// worker thread reaching `Instance` cannot make a second one.
+// considered quitting and `Instance` answers none.
+//
+// Main thread only: the instance is a component of the world, which only the main
+// thread may touch. From another thread `Instance` finds and makes nothing and answers
+// none (logged once per type); hand such work to the main thread (MainThread::Post).
+#include <atomic>
 #include <mutex>
 
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/main_thread.h"
 #include "engine/core/statics.h"
 #include "engine/core/world.h"
 
@@ -17,6 +23,12 @@ template <class T>
 class Singleton : public Behaviour {
   public:
     static T* Instance() {
+        if (!MainThread::IsMain()) {
+            if (!offMainReported_.exchange(true))
+                Log::Error("{}::Instance called off the main thread: answered none",
+                           T::StaticType().name);
+            return nullptr;
+        }
         RegisterReset();
         if (applicationIsQuitting) return nullptr;
         std::lock_guard<std::recursive_mutex> hold(_lock);
@@ -47,6 +59,7 @@ class Singleton : public Behaviour {
   protected:
     static inline Ref<T> _instance;
     static inline std::recursive_mutex _lock;
+    static inline std::atomic<bool> offMainReported_{false};
 
   private:
     static void RegisterReset() {

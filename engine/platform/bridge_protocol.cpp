@@ -1,10 +1,37 @@
 #include "engine/platform/bridge_protocol.h"
 
+#include <cmath>
 #include <limits>
 
 namespace engine::bridge_protocol {
 
 using nlohmann::json;
+
+namespace {
+// JSON keeps numbers past int64 as unsigned (and float ranges past float): read them
+// only when they fit, never wrapped or turned into infinity.
+std::optional<int64_t> WholeNumber(const json& v) {
+    if (v.is_number_unsigned()) {
+        const auto u = v.get<uint64_t>();
+        if (u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) return std::nullopt;
+        return static_cast<int64_t>(u);
+    }
+    if (v.is_number_integer()) return v.get<int64_t>();
+    return std::nullopt;
+}
+std::optional<int32_t> SmallWholeNumber(const json& v) {
+    const auto n = WholeNumber(v);
+    if (!n || *n < std::numeric_limits<int32_t>::min() || *n > std::numeric_limits<int32_t>::max())
+        return std::nullopt;
+    return static_cast<int32_t>(*n);
+}
+std::optional<float> FloatNumber(const json& v) {
+    if (!v.is_number()) return std::nullopt;
+    const auto d = v.get<double>();
+    if (!(std::abs(d) <= std::numeric_limits<float>::max())) return std::nullopt;
+    return static_cast<float>(d);
+}
+}  // namespace
 
 json EncodeValue(const BridgeValue& value) {
     struct Visitor {
@@ -29,16 +56,11 @@ std::optional<BridgeValue> DecodeValue(const json& tagged) {
     } else if (kind == "bool") {
         if (v.is_boolean()) return BridgeValue(v.get<bool>());
     } else if (kind == "int") {
-        if (v.is_number_integer()) {
-            const auto n = v.get<int64_t>();
-            if (n >= std::numeric_limits<int32_t>::min() &&
-                n <= std::numeric_limits<int32_t>::max())
-                return BridgeValue(static_cast<int32_t>(n));
-        }
+        if (const auto n = SmallWholeNumber(v)) return BridgeValue(*n);
     } else if (kind == "float") {
-        if (v.is_number()) return BridgeValue(v.get<float>());
+        if (const auto f = FloatNumber(v)) return BridgeValue(*f);
     } else if (kind == "long") {
-        if (v.is_number_integer()) return BridgeValue(v.get<int64_t>());
+        if (const auto n = WholeNumber(v)) return BridgeValue(*n);
     }
     return std::nullopt;
 }
@@ -66,10 +88,10 @@ PeerLine ParsePeerLine(std::string_view line) {
     if (j.is_discarded()) return Malformed{"not JSON"};
     if (!j.is_object()) return Malformed{"not a JSON object"};
     if (j.contains("reply")) {
-        const json& id = j["reply"];
-        if (!id.is_number_integer()) return Malformed{"\"reply\" is not a whole number"};
+        const auto id = WholeNumber(j["reply"]);
+        if (!id) return Malformed{"\"reply\" is not a whole number in range"};
         if (!j.contains("value")) return Malformed{"a reply without \"value\""};
-        return Reply{id.get<int64_t>(), j["value"]};
+        return Reply{*id, j["value"]};
     }
     if (j.contains("callback")) {
         const json& name = j["callback"];
@@ -96,18 +118,13 @@ std::optional<BridgeValue> ReplyValue(const json& value, BridgeResult kind) {
             if (value.is_boolean()) return BridgeValue(value.get<bool>());
             break;
         case BridgeResult::Int:
-            if (value.is_number_integer()) {
-                const auto n = value.get<int64_t>();
-                if (n >= std::numeric_limits<int32_t>::min() &&
-                    n <= std::numeric_limits<int32_t>::max())
-                    return BridgeValue(static_cast<int32_t>(n));
-            }
+            if (const auto n = SmallWholeNumber(value)) return BridgeValue(*n);
             break;
         case BridgeResult::Float:
-            if (value.is_number()) return BridgeValue(value.get<float>());
+            if (const auto f = FloatNumber(value)) return BridgeValue(*f);
             break;
         case BridgeResult::Long:
-            if (value.is_number_integer()) return BridgeValue(value.get<int64_t>());
+            if (const auto n = WholeNumber(value)) return BridgeValue(*n);
             break;
         case BridgeResult::Text:
             if (value.is_string()) return BridgeValue(value.get<std::string>());

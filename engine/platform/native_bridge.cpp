@@ -17,6 +17,8 @@ struct BridgeSlot {
     std::shared_ptr<NativeBridge> bridge;
     // Bumped on every install and reset, so work queued for an older bridge is dropped.
     std::atomic<unsigned> generation{1};
+    std::atomic<size_t> queued{0};
+    std::atomic<size_t> dropped{0};
 };
 
 BridgeSlot& Slot() {
@@ -36,6 +38,12 @@ BridgeSlot& Slot() {
     (void)registered;
     return slot;
 }
+
+// Held by a queued callback: its place in the queue is given back when the callback is
+// run or discarded.
+struct QueuePlace {
+    ~QueuePlace() { --Slot().queued; }
+};
 
 }  // namespace
 
@@ -57,11 +65,26 @@ std::shared_ptr<NativeBridge> NativeBridge::Current() {
 }
 
 void NativeBridge::PostCallback(std::string method, std::optional<std::string> argument) {
-    const unsigned generation = Slot().generation.load();
-    MainThread::Post([generation, method = std::move(method), argument = std::move(argument)] {
+    BridgeSlot& s = Slot();
+    if (++s.queued > kMaxQueuedCallbacks) {
+        --s.queued;
+        ++s.dropped;
+        return;
+    }
+    auto place = std::make_shared<QueuePlace>();
+    const unsigned generation = s.generation.load();
+    MainThread::Post([generation, place = std::move(place), method = std::move(method),
+                      argument = std::move(argument)] {
+        if (const size_t lost = Slot().dropped.exchange(0))
+            Log::Warning("bridge: dropped {} native callbacks: more than {} were waiting", lost,
+                         kMaxQueuedCallbacks);
         if (Slot().generation.load() != generation) return;
         DeliverCallback(method, argument);
     });
+}
+
+size_t NativeBridge::QueuedCallbacks() {
+    return Slot().queued.load();
 }
 
 bool NativeBridge::DeliverCallback(const std::string& method,

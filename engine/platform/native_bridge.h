@@ -59,8 +59,12 @@ class NativeBridge {
     static std::shared_ptr<NativeBridge> Current();
 
     // From any thread: delivers `method`(argument) to the platform object at the start of
-    // the next frame. Callbacks queued for an earlier engine or bridge are dropped.
+    // the next frame. Callbacks queued for an earlier engine or bridge are dropped, and so
+    // are those past kMaxQueuedCallbacks waiting at once (a peer flooding a stalled main
+    // thread); the next delivery logs how many went.
+    static constexpr size_t kMaxQueuedCallbacks = 1024;
     static void PostCallback(std::string method, std::optional<std::string> argument = {});
+    static size_t QueuedCallbacks();
     // Main thread: delivers now. False (logged) when there is no platform object or it
     // has no such method.
     static bool DeliverCallback(const std::string& method,

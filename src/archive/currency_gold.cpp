@@ -13,9 +13,10 @@ RAILSHOT_REGISTER_COMPONENT(CurrencyBallance)
 
 void CurrencyGold::Awake() {
     sInstance = this;
-    c_CurrencyData = &CurrencyManager::GetCurrency(en_CurrencyType);
-    c_CurrencyData->ED_OnBalanceChanged.Add(this, &CurrencyGold::OnBalanceChanged);
-    OnBalanceChanged(c_CurrencyData->i_Count);
+    const std::shared_ptr<CurrencyData> data = CurrencyManager::ShareCurrency(en_CurrencyType);
+    c_CurrencyData = data;
+    data->ED_OnBalanceChanged.Add(this, &CurrencyGold::OnBalanceChanged);
+    OnBalanceChanged(data->i_Count);
 }
 
 void CurrencyGold::OnBalanceChanged(int count) {
@@ -34,8 +35,8 @@ void CurrencyGold::OnBalanceChanged(int count) {
 }
 
 void CurrencyGold::OnDestroy() {
-    if (c_CurrencyData)
-        c_CurrencyData->ED_OnBalanceChanged.Remove(this, &CurrencyGold::OnBalanceChanged);
+    if (const std::shared_ptr<CurrencyData> data = c_CurrencyData.lock())
+        data->ED_OnBalanceChanged.Remove(this, &CurrencyGold::OnBalanceChanged);
     if (sInstance.Get() == this) sInstance.Reset();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 // A money label: follows a currency's balance, counting to each new balance over 0.3 s.
+#include <memory>
+
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "src/archive/currency_data.h"
@@ -12,8 +14,8 @@ class CurrencyGold : public engine::Behaviour {
     engine::Ref<engine::Image> sp_Icon;
     engine::Ref<engine::Text> tx_Currency;
     CurrencyType en_CurrencyType = CurrencyType::Gold;
-    int i_GoldCount = 0;  // the number shown
-    CurrencyData* c_CurrencyData = nullptr;
+    int i_GoldCount = 0;                         // the number shown
+    std::weak_ptr<CurrencyData> c_CurrencyData;  // gone when the engine run resets
 
     static CurrencyGold* Instance() { return sInstance.Get(); }
     void OnBalanceChanged(int count);

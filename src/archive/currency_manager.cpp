@@ -6,8 +6,8 @@ namespace game {
 
 RAILSHOT_REGISTER_COMPONENT(CurrencyManager)
 
-std::map<CurrencyType, std::unique_ptr<CurrencyData>>& CurrencyManager::dic_CurrencyData() {
-    static std::map<CurrencyType, std::unique_ptr<CurrencyData>> records;
+std::map<CurrencyType, std::shared_ptr<CurrencyData>>& CurrencyManager::dic_CurrencyData() {
+    static std::map<CurrencyType, std::shared_ptr<CurrencyData>> records;
     // Records (and their listeners) belong to one engine run.
     [[maybe_unused]] static const bool registered = [] {
         engine::EngineStatics::OnReset([] { records.clear(); });
@@ -17,10 +17,13 @@ std::map<CurrencyType, std::unique_ptr<CurrencyData>>& CurrencyManager::dic_Curr
 }
 
 CurrencyData& CurrencyManager::GetCurrency(CurrencyType type) {
-    auto& records = dic_CurrencyData();
-    auto& slot = records[type];
-    if (!slot) slot = std::make_unique<CurrencyData>(type);
-    return *slot;
+    return *ShareCurrency(type);
+}
+
+std::shared_ptr<CurrencyData> CurrencyManager::ShareCurrency(CurrencyType type) {
+    auto& slot = dic_CurrencyData()[type];
+    if (!slot) slot = std::make_shared<CurrencyData>(type);
+    return slot;
 }
 
 void CurrencyManager::Add(CurrencyType type, int count, std::string_view from) {

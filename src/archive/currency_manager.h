@@ -17,10 +17,13 @@ class CurrencyManager : public engine::Singleton<CurrencyManager> {
   public:
     // The record of the type, made (and its balance loaded) on first use.
     static CurrencyData& GetCurrency(CurrencyType type);
+    // The same record for holders that may outlive the engine run (the records are
+    // dropped when it resets): they keep it weakly.
+    static std::shared_ptr<CurrencyData> ShareCurrency(CurrencyType type);
     static void Add(CurrencyType type, int count, std::string_view from);
     static void Use(CurrencyType type, int count, std::string_view from);
 
-    static std::map<CurrencyType, std::unique_ptr<CurrencyData>>& dic_CurrencyData();
+    static std::map<CurrencyType, std::shared_ptr<CurrencyData>>& dic_CurrencyData();
 };
 
 }  // namespace game

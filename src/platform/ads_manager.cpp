@@ -155,7 +155,8 @@ void AdsManager::PlayIncentivized(const std::string& adsKey, const std::string* 
             const size_t callerCount = event.size();
             const std::pair<std::string, std::string> own[] = {{"adsKey", adsKey},
                                                                {"action", "finish"}};
-            for (const auto& [key, value] : own) {
+            for (const auto& entry : own) {  // no structured binding: Clang 14 cannot capture one
+                const std::string& key = entry.first;
                 const bool clash =
                     std::any_of(event.begin(), event.begin() + static_cast<long>(callerCount),
                                 [&](const AnalyticsParam& e) { return e.first == key; });
@@ -164,7 +165,7 @@ void AdsManager::PlayIncentivized(const std::string& adsKey, const std::string* 
                         "ads: the caller's \"{}\" is replaced by the event's own entry", key);
                     std::erase_if(event, [&](const AnalyticsParam& e) { return e.first == key; });
                 }
-                event.emplace_back(key, value);
+                event.emplace_back(key, entry.second);
             }
             AnalyticsManager::Send("rewardedVideo", event, false);
         }

@@ -1,13 +1,28 @@
 #include "src/timers/task_manager.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <exception>
+#include <limits>
 
 #include "engine/core/log.h"
 
 namespace game {
 
 RAILSHOT_REGISTER_COMPONENT(TaskManager)
+
+namespace {
+// Seconds to whole milliseconds, clamped to what the counter holds: a delay of
+// years (or infinity) waits as long as it can, none or NaN means no wait.
+int ToMilliseconds(float seconds) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    if (!(seconds > 0.0f)) return 0;
+    const double ms = static_cast<double>(seconds) * 1000.0;
+    return ms >= static_cast<double>(kMax) ? kMax : static_cast<int>(ms);
+}
+}  // namespace
 
 TaskManager::~TaskManager() {
     StopLoop();
@@ -40,8 +55,8 @@ TaskManager::Handle TaskManager::Create(float time, float repeatRate, TimerCallb
     if (!method) return {};
     auto record = std::make_unique<TimerHandler>();
     record->repeat = repeatRate > 0.0f;
-    if (record->repeat) record->repeatRate = static_cast<int>(repeatRate * 1000.0f);
-    record->time = static_cast<int>(time * 1000.0f);
+    if (record->repeat) record->repeatRate = ToMilliseconds(repeatRate);
+    record->time = ToMilliseconds(time);
     record->method = std::move(method);
     record->args = std::move(args);
     std::lock_guard<std::mutex> hold(_lock);
@@ -65,11 +80,8 @@ void TaskManager::KillLocked(const TimerTag* id, int index, bool all) {
         }
     }
     // Runs already due but not yet made would otherwise fire after the kill.
-    for (auto& r : _lis_timerend)
-        if (!r->b_do && matches(*r)) {
-            r->b_do = true;
-            r->Clear();
-        }
+    std::erase_if(_lis_timerend,
+                  [&](const std::unique_ptr<TimerHandler>& r) { return !r->b_do && matches(*r); });
 }
 
 void TaskManager::DoKill(const TimerTag& id) {
@@ -103,7 +115,8 @@ void TaskManager::BackgroundPass() {
             _handlers.erase(_handlers.begin() + static_cast<long>(k));
             continue;  // the next record has moved into this position
         }
-        r.time += r.repeatRate;
+        r.time = static_cast<int>(
+            std::min<int64_t>(int64_t{r.time} + r.repeatRate, std::numeric_limits<int>::max()));
         auto copy = std::make_unique<TimerHandler>();
         copy->repeat = true;
         copy->repeatRate = r.repeatRate;
@@ -113,12 +126,6 @@ void TaskManager::BackgroundPass() {
         copy->index = r.index;
         _lis_timerend.push_back(std::move(copy));
         ++k;
-    }
-    if (!_lis_timerend.empty()) {
-        bool allRun = true;
-        for (const auto& r : _lis_timerend)
-            allRun = allRun && r->b_do;
-        if (allRun) _lis_timerend.clear();
     }
     if (!_lis_timerend.empty()) b_UpdateEnd = true;
 }
@@ -139,6 +146,8 @@ void TaskManager::MainThreadStep() {
             r.b_do = true;
             runs.push_back({r.method, r.repeat, r.index});
         }
+        // Taken runs leave the list at once, so a steady stream cannot grow it.
+        _lis_timerend.clear();
         b_UpdateEnd = false;
     }
     // Outside the lock: callbacks may start and kill timers.

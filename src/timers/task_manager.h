@@ -37,7 +37,7 @@ class TaskManager : public engine::Singleton<TaskManager> {
         std::vector<std::any> args;  // always empty: the callback takes none
         TimerTag id;
         int index = 0;
-        bool b_do = false;  // already run (records waiting in the due list)
+        bool b_do = false;  // taken for running (it leaves the due list then)
         void Clear() {
             method = nullptr;
             args.clear();
@@ -62,7 +62,8 @@ class TaskManager : public engine::Singleton<TaskManager> {
 
     ~TaskManager() override;
 
-    // Seconds, cut to whole milliseconds; `repeatRate` <= 0 means once.
+    // Seconds, cut to whole milliseconds (clamped to the counter's range); `repeatRate`
+    // <= 0 means once.
     Handle DoTime(float time, TimerCallback method) {
         return DoTime(time, 0.0f, std::move(method));
     }

@@ -108,10 +108,12 @@ void UGUIAnimationEvent::PlayEndDestroySelf() {
 
 void UGUIAnimationEvent::OnDestroy() {
     mDic_CallBackEvent.clear();
-    for (auto& [clip, keys] : Dic_AnimationEvent)
-        clip->RemoveEvents([&keys](const engine::AnimationEvent& e) {
+    for (auto& entry : Dic_AnimationEvent) {  // no structured binding: Clang 14 cannot capture one
+        const auto& keys = entry.second;
+        entry.first->RemoveEvents([&keys](const engine::AnimationEvent& e) {
             return std::find(keys.begin(), keys.end(), e.text()) != keys.end();
         });
+    }
     Dic_AnimationEvent.clear();
 }
 

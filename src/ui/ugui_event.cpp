@@ -26,36 +26,38 @@ Vector2 UGUIDrag::ToCanvas(Vector2 screen) const {
 void UGUIDrag::Awake() {
     relay_.Reset(UGUIEvent::Get(gameObject()));
     UGUIEvent* r = relay_.Get();
-    r->onPointerDown.Add([this](PointerEventData& e) {
+    r->onPointerDown.AddFor(this, [this](PointerEventData& e) {
         downAt_ = e.position;
         moved_ = false;
         Event_PointerDown(transform(), ToCanvas(e.position));
     });
-    r->onBeginDrag.Add(
-        [this](PointerEventData& e) { Event_BeginDraging(transform(), ToCanvas(e.position)); });
-    r->onDrag.Add([this](PointerEventData& e) {
+    r->onBeginDrag.AddFor(this, [this](PointerEventData& e) {
+        Event_BeginDraging(transform(), ToCanvas(e.position));
+    });
+    r->onDrag.AddFor(this, [this](PointerEventData& e) {
         if (e.position != downAt_) moved_ = true;
         Event_Draging(transform(), ToCanvas(e.position));
         Event_Draging3Param(transform(), ToCanvas(e.position), e.delta);
     });
-    r->onEndDrag.Add(
-        [this](PointerEventData& e) { Event_DragEnd(transform(), ToCanvas(e.position)); });
-    r->onPointerUp.Add([this](PointerEventData& e) {
+    r->onEndDrag.AddFor(
+        this, [this](PointerEventData& e) { Event_DragEnd(transform(), ToCanvas(e.position)); });
+    r->onPointerUp.AddFor(this, [this](PointerEventData& e) {
         if (e.position != downAt_) moved_ = true;
     });
-    r->onPointerClick.Add([this](PointerEventData& e) {
+    r->onPointerClick.AddFor(this, [this](PointerEventData& e) {
         if (!moved_ && e.position == downAt_) Event_Click(transform(), ToCanvas(e.position));
     });
 }
 
+// The relay is shared with other listeners of the object: take back only ours.
 void UGUIDrag::OnDestroy() {
     if (UGUIEvent* r = relay_.Get()) {
-        r->onPointerDown.Clear();
-        r->onBeginDrag.Clear();
-        r->onDrag.Clear();
-        r->onEndDrag.Clear();
-        r->onPointerUp.Clear();
-        r->onPointerClick.Clear();
+        r->onPointerDown.RemoveObject(this);
+        r->onBeginDrag.RemoveObject(this);
+        r->onDrag.RemoveObject(this);
+        r->onEndDrag.RemoveObject(this);
+        r->onPointerUp.RemoveObject(this);
+        r->onPointerClick.RemoveObject(this);
     }
 }
 

@@ -51,9 +51,18 @@ std::string ArgsText(const json& args) {
         const auto first = a.begin();
         const std::string& kind = first.key();
         const json& v = first.value();
+        // GCC 12 sees an overlap in string's operator+ on a temporary that cannot be
+        // (its bug 105329): silenced for this statement only.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
         text += v.is_null()      ? "null"
                 : kind == "text" ? "\"" + v.get<std::string>() + "\""
                                  : v.dump();
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
     }
     return text;
 }

@@ -124,9 +124,10 @@ void AddMusic(std::vector<ClipRecipe>& out) {
         {"bgm_award",
          {120, 43, {{0, false}, {5, false}, {7, false}, {5, false}}, Wave::Square, 2500, false, 2}},
     };
-    for (const auto& [name, style] : tracks)
-        out.push_back({std::string("Sound/Music/") + name, kMusicRate, true,
-                       [style](int rate, Rng& rng) { return Track(style, rate, rng); }});
+    for (const auto& track : tracks)  // no structured binding: Clang 14 cannot capture one
+        out.push_back(
+            {std::string("Sound/Music/") + track.first, kMusicRate, true,
+             [style = track.second](int rate, Rng& rng) { return Track(style, rate, rng); }});
 }
 
 }  // namespace soundgen

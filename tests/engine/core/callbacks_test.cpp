@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <memory>
+#include <thread>
 
 #include "engine/core/callbacks.h"
 #include "engine/core/input.h"
@@ -71,6 +72,46 @@ TEST(Delegate, OrderIdentityRemovalAndChangesDuringInvocation) {
     EXPECT_FALSE(owned);
 }
 
+// An engine object the test can flag destroyed while it stays in memory, as the
+// world does until the end of the frame.
+struct Target : engine::Object {
+    int calls = 0;
+    void Hit() { ++calls; }
+    void Kill() { MarkDestroyed(); }
+};
+
+TEST(Delegate, ListenersBoundToADestroyedObjectAreNeverCalled) {
+    ED_Void d;
+    Target member, owned, kept;
+    int plain = 0, ownedCalls = 0;
+    d.Add(&member, &Target::Hit);
+    d.AddFor(&owned, [&] { ++ownedCalls; });
+    d.Add(&kept, &Target::Hit);
+    d.Add([&] { ++plain; });
+    d();
+    EXPECT_EQ(member.calls + ownedCalls + kept.calls + plain, 4);
+    member.Kill();
+    owned.Kill();
+    ED_Void copy = d;  // copies keep the liveness too
+    d();
+    copy();
+    EXPECT_EQ(member.calls, 1);
+    EXPECT_EQ(ownedCalls, 1);
+    EXPECT_EQ(kept.calls, 3);
+    EXPECT_EQ(plain, 3);
+    EXPECT_EQ(d.Count(), 2);
+    EXPECT_EQ(d.Add(&member, &Target::Hit), 0u);  // a destroyed object is not added
+
+    // RemoveObject takes back the functions an owner added, and nothing else.
+    Target other;
+    d.AddFor(&other, [&] { ++ownedCalls; });
+    d.AddFor(&other, [&] { ++ownedCalls; });
+    d.RemoveObject(&other);
+    d();
+    EXPECT_EQ(ownedCalls, 1);
+    EXPECT_EQ(d.Count(), 2);
+}
+
 class Manager : public engine::Singleton<Manager> {
     RAILSHOT_COMPONENT(Manager, engine::Behaviour)
 };
@@ -94,6 +135,29 @@ TEST(Singleton, LazyOnSurvivorThenNoneAfterDestroy) {
     h.NewScene();
     auto* placed = engine::GameObject::Create("placed")->AddComponent<Manager>();
     EXPECT_EQ(Manager::Instance(), placed);
+}
+
+TEST(Singleton, OffTheMainThreadFindsAndMakesNothing) {
+    engine::testing::Harness h;
+    h.NewScene();
+    Manager* fromWorker = nullptr;
+    bool called = false;
+    auto askFromWorker = [&] {
+        std::thread([&] {
+            fromWorker = Manager::Instance();
+            called = true;
+        }).join();
+    };
+    askFromWorker();
+    EXPECT_TRUE(called);
+    EXPECT_EQ(fromWorker, nullptr);
+    EXPECT_TRUE(engine::FindObjectsOfType<Manager>(true).empty());  // nothing made there
+    EXPECT_TRUE(h.log().Contains(engine::LogLevel::Error, "off the main thread"));
+    Manager* m = Manager::Instance();
+    ASSERT_TRUE(m);
+    askFromWorker();
+    EXPECT_EQ(fromWorker, nullptr);
+    EXPECT_EQ(Manager::Instance(), m);
 }
 
 TEST(Input, FramesSeeDownAndUpOnceAndMouseIsTheFirstFinger) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/core/world.h"
 #include "engine/testing/harness.h"
 #include "tests/engine/core/test_components.h"
@@ -164,6 +166,49 @@ TEST_F(Lifecycle, MessagesByMethodName) {
     EXPECT_EQ(go->SendMessage("Nobody"), 0);
     EXPECT_EQ(a->pings, 1);
     EXPECT_EQ(a->lastMessage, "hi");
+}
+
+TEST_F(Lifecycle, NumberArgumentsOfMessagesNeverOverflowSilently) {
+    auto* go = GameObject::Create("m");
+    auto* a = go->AddComponent<coretest::Holder>();
+    constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+    struct Case {
+        engine::MessageArg arg;
+        int count;
+        bool warned;
+    } ints[] = {{std::string("42"), 42, false},
+                {std::string(" -7 "), -7, false},
+                {7, 7, false},
+                {2.9f, 2, false},
+                {std::string("99999999999"), kMax, true},
+                {std::string("-99999999999"), kMin, true},
+                {3e10f, kMax, true},
+                {-3e10f, kMin, true},
+                {std::numeric_limits<float>::quiet_NaN(), 0, true},
+                {std::string("12abc"), 0, true},
+                {std::string(""), 0, true}};
+    for (const auto& c : ints) {
+        h.log().Clear();
+        a->count = 5;
+        go->SendMessage("SetCount", c.arg);
+        EXPECT_EQ(a->count, c.count) << c.count;
+        EXPECT_EQ(h.log().Contains(engine::LogLevel::Warning, "SetCount"), c.warned) << c.count;
+    }
+    struct FloatCase {
+        const char* text;
+        float speed;
+        bool warned;
+    } floats[] = {{"2.5", 2.5f, false},
+                  {"1e39", std::numeric_limits<float>::max(), true},
+                  {"-1e300", -std::numeric_limits<float>::max(), true},
+                  {"nan", 0, true},
+                  {"fast", 0, true}};
+    for (const auto& c : floats) {
+        h.log().Clear();
+        go->SendMessage("SetSpeed", std::string(c.text));
+        EXPECT_EQ(a->speed, c.speed) << c.text;
+        EXPECT_EQ(h.log().Contains(engine::LogLevel::Warning, "SetSpeed"), c.warned) << c.text;
+    }
 }
 
 TEST_F(Lifecycle, FocusPauseAndQuitReachBehaviours) {

@@ -47,9 +47,14 @@ class Holder : public engine::Behaviour {
     int pings = 0;
     std::string lastMessage;
     static void Messages(engine::MessageTable<Holder>& m) {
-        m.Add("Ping", &Holder::Ping).Add("Say", &Holder::Say);
+        m.Add("Ping", &Holder::Ping)
+            .Add("Say", &Holder::Say)
+            .Add("SetCount", &Holder::SetCount)
+            .Add("SetSpeed", &Holder::SetSpeed);
     }
     void Ping() { ++pings; }
+    void SetCount(int n) { count = n; }
+    void SetSpeed(float s) { speed = s; }
     void Say(const std::string& s) { lastMessage = s; }
     void Visit(engine::FieldVisitor& v) override {
         Super::Visit(v);

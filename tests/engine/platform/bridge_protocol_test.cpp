@@ -25,7 +25,10 @@ TEST(BridgeProtocol, TaggedValuesRoundTripAndBadTagsAreRefused) {
           BridgeValue(int64_t{-9}), BridgeValue(std::string("a,b"))})
         EXPECT_EQ(bp::DecodeValue(bp::EncodeValue(v)), v) << engine::BridgeValueText(v);
     for (const char* bad : {R"({"int":"3"})", R"({"int":3000000000})", R"({"bool":1})",
-                            R"({"text":1})", R"({"kind":1})", R"({"int":1,"bool":true})", R"([1])"})
+                            R"({"text":1})", R"({"kind":1})", R"({"int":1,"bool":true})", R"([1])",
+                            // past the kinds' ranges: refused, never wrapped
+                            R"({"int":18446744073709551615})", R"({"long":9223372036854775808})",
+                            R"({"long":18446744073709551615})", R"({"float":1e300})"})
         EXPECT_FALSE(bp::DecodeValue(json::parse(bad))) << bad;
 }
 
@@ -44,9 +47,10 @@ TEST(BridgeProtocol, PeerLinesAreRepliesCallbacksOrMalformed) {
     auto nullArg = std::get<bp::Callback>(bp::ParsePeerLine(R"({"callback":"c","arg":null})"));
     EXPECT_FALSE(nullArg.argument);
 
-    for (const char* bad : {"", "garbage", "[1,2]", "{}", R"({"reply":"3","value":1})",
-                            R"({"reply":3})", R"({"callback":42})", R"({"callback":""})",
-                            R"({"callback":"c","arg":5})", "{\"callback\":\"c\""})
+    for (const char* bad :
+         {"", "garbage", "[1,2]", "{}", R"({"reply":"3","value":1})", R"({"reply":3})",
+          R"({"callback":42})", R"({"callback":""})", R"({"callback":"c","arg":5})",
+          "{\"callback\":\"c\"", R"({"reply":18446744073709551615,"value":1})"})
         EXPECT_TRUE(std::holds_alternative<bp::Malformed>(bp::ParsePeerLine(bad))) << bad;
 }
 
@@ -66,6 +70,10 @@ TEST(BridgeProtocol, ReplyValuesMustBeOfTheExpectedKind) {
         {"\"vivo\"", BridgeResult::Text, BridgeValue(std::string("vivo"))},
         {"null", BridgeResult::Text, BridgeValue()},
         {"false", BridgeResult::Text, std::nullopt},
+        {"18446744073709551615", BridgeResult::Int, std::nullopt},
+        {"18446744073709551615", BridgeResult::Long, std::nullopt},
+        {"9223372036854775807", BridgeResult::Long, BridgeValue(int64_t{9223372036854775807})},
+        {"1e300", BridgeResult::Float, std::nullopt},
     };
     for (const auto& c : cases)
         EXPECT_EQ(bp::ReplyValue(json::parse(c.value), c.kind), c.expected) << c.value;

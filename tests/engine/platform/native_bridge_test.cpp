@@ -37,6 +37,24 @@ TEST_F(NativeBridgeTest, CallbacksFromAnyThreadArriveAtTheNextFrameInOrder) {
     EXPECT_EQ(target->received, (std::vector<std::string>{"show:a", "shortcut", "hide:a"}));
 }
 
+TEST_F(NativeBridgeTest, AFloodOfCallbacksIsCutAtTheQueueBoundWithALoggedCount) {
+    const size_t extra = 300;
+    std::thread worker([&] {
+        for (size_t i = 0; i < NativeBridge::kMaxQueuedCallbacks + extra; ++i)
+            NativeBridge::PostCallback("callback_didInstallShortcut");
+    });
+    worker.join();
+    EXPECT_EQ(NativeBridge::QueuedCallbacks(), NativeBridge::kMaxQueuedCallbacks);
+    h.StepFrames(1);
+    EXPECT_EQ(target->received.size(), NativeBridge::kMaxQueuedCallbacks);
+    EXPECT_TRUE(h.log().Contains(engine::LogLevel::Warning,
+                                 "dropped " + std::to_string(extra) + " native callbacks"));
+    EXPECT_EQ(NativeBridge::QueuedCallbacks(), 0u);
+    NativeBridge::PostCallback("callback_didInstallShortcut");  // room again
+    h.StepFrames(1);
+    EXPECT_EQ(target->received.size(), NativeBridge::kMaxQueuedCallbacks + 1);
+}
+
 TEST_F(NativeBridgeTest, CallbacksWithoutTargetOrMethodAreLoggedAndDropped) {
     NativeBridge::PostCallback("callback_noSuchThing", "x");
     h.StepFrames(1);

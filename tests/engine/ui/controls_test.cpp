@@ -51,8 +51,17 @@ TEST(ToggleGroup, ExclusiveWithOrWithoutSwitchingOff) {
         std::vector<Toggle*> toggles;
         std::vector<std::string> changes;
         for (int i = 0; i < 3; ++i) {
+            // GCC 12 sees an overlap in string's operator+ on a temporary that cannot be
+            // (its bug 105329): silenced for this statement only.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
             GameObject* g =
                 MakeImage("t" + std::to_string(i), canvas->transform(), {i * 300.0f - 300, 0});
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
             auto* t = g->AddComponent<Toggle>();
             t->SetGroup(group);
             t->onValueChanged.Add([&changes, i](bool on) {

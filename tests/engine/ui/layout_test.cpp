@@ -94,8 +94,17 @@ TEST(LayoutGroups, ColumnRowAndGridPlaceChildrenWithPaddingAndSpacing) {
     v->spacing = 5;
     v->childAlignment = TextAnchor::UpperCenter;
     std::vector<GameObject*> items;
+    // GCC 12 sees an overlap in string's operator+ on a temporary that cannot be
+    // (its bug 105329): silenced for this statement only.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
     for (int i = 0; i < 3; ++i)
         items.push_back(MakeRect("i" + std::to_string(i), column->transform(), {}, {100, 50}));
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
     items[1]->SetActive(false);  // inactive children take no place
     h.StepFrames(1);
     // Column top is +300; item 0 top at 300 - 20, item 2 right below it.
@@ -108,8 +117,17 @@ TEST(LayoutGroups, ColumnRowAndGridPlaceChildrenWithPaddingAndSpacing) {
     g->cellSize = {100, 80};
     g->spacing = {10, 10};
     std::vector<GameObject*> cells;
+    // GCC 12 sees an overlap in string's operator+ on a temporary that cannot be
+    // (its bug 105329): silenced for this statement only.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
     for (int i = 0; i < 5; ++i)
         cells.push_back(MakeRect("c" + std::to_string(i), grid->transform()));
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
     h.StepFrames(1);
     EXPECT_EQ(g->Columns(5), 3);  // (400 + 10) / 110
     // Cell 4 is column 1 of row 1, from the top-left (-200, 200).

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -157,14 +158,11 @@ TEST_F(StartedPhone, LosingFocusSchedulesTheRemindersAndGainingItOnlyClears) {
     const auto scheduled = bridge->CallsOf("AddLocalNotification");
     ASSERT_EQ(scheduled.size(), 7u);
     // Each takes one alternative of its message record.
-    const auto& nextDay = scheduled[0].Text();
-    EXPECT_NE(
-        std::string(
-            "Your squad is waiting. Jump back in!|||New enemies have landed. Come and stop them!|||"
-            "Your weapons are ready. One more chapter?")
-            .find(nextDay),
-        std::string::npos);
-    EXPECT_EQ(nextDay.find("|||"), std::string::npos);
+    const std::string nextDay = scheduled[0].Text();
+    const std::vector<std::string> variants = {"Your squad is waiting. Jump back in!",
+                                               "New enemies have landed. Come and stop them!",
+                                               "Your weapons are ready. One more chapter?"};
+    EXPECT_NE(std::find(variants.begin(), variants.end(), nextDay), variants.end()) << nextDay;
     EXPECT_TRUE(game::PlayerPrefsManager::HasTimeKey(game::PrefsKeys::kOfflineEarnings));
     const double leftAt = game::PlayerPrefsManager::GetDouble(game::PrefsKeys::kOfflineEarnings);
 

@@ -10,21 +10,20 @@ namespace {
 using namespace engine;
 using namespace game;
 
-TEST(GoldFlyPanel, TheGoldIsPaidWhenTheCoinsArriveAndThePanelCloses) {
+// The panel only shows the flight: whoever opens it pays in its end callback (the win
+// screen's tests prove that payment), so this proves the callback's timing.
+TEST(GoldFlyPanel, ItsEndCallbackRunsOnceWhenTheCoinsArriveAndThePanelCloses) {
     engine::testing::Harness h;
     h.NewScene();
     h.Instantiate("UI/Prefabs/UICanva");
     h.StepFrames(1);
     const int before = CurrencyManager::GetCurrency(CurrencyType::Gold).i_Count;
-    int paid = 0;
+    int ended = 0;
     GoldFlyPanel* fly = PanelManager::Instance()->Create<GoldFlyPanel>(
         "UI/Prefabs/GoldFlyPanel", h.Find("UICanva/Canvas_Top")->transform(), [&](GoldFlyPanel* p) {
             p->StartPoint = {270, 300, 0};
             p->GoldCount = 12;
-            p->ED_OnPlayEnd.Add([&] {
-                ++paid;
-                CurrencyManager::Add(CurrencyType::Gold, 120, "winpanel");
-            });
+            p->ED_OnPlayEnd.Add([&] { ++ended; });
         });
     ASSERT_NE(fly, nullptr);
     ASSERT_TRUE(fly->goldParticleGo);
@@ -32,8 +31,7 @@ TEST(GoldFlyPanel, TheGoldIsPaidWhenTheCoinsArriveAndThePanelCloses) {
     auto* ps = fly->goldParticleGo->currentParticleSystem.Get();
     h.StepSeconds(0.5f);
     EXPECT_GT(ps->particleCount(), 0);
-    EXPECT_EQ(paid, 0);  // not before the coins arrive
-    EXPECT_EQ(CurrencyManager::GetCurrency(CurrencyType::Gold).i_Count, before);
+    EXPECT_EQ(ended, 0);  // not before the coins arrive
     // Coins near their end of life sit at the target.
     std::vector<Particle> parts;
     h.StepUntil(
@@ -46,8 +44,9 @@ TEST(GoldFlyPanel, TheGoldIsPaidWhenTheCoinsArriveAndThePanelCloses) {
     const Vector3 target = fly->tran_pos->position();
     EXPECT_LT(glm::length(parts.front().position - target), 12.0f);  // screen pixels
     h.StepSeconds(2.0f);
-    EXPECT_EQ(paid, 1);
-    EXPECT_EQ(CurrencyManager::GetCurrency(CurrencyType::Gold).i_Count, before + 120);
+    EXPECT_EQ(ended, 1);
+    // The flight itself pays nothing.
+    EXPECT_EQ(CurrencyManager::GetCurrency(CurrencyType::Gold).i_Count, before);
     EXPECT_FALSE(go);
 }
 

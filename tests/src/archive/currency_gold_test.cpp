@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/statics.h"
 #include "engine/testing/harness.h"
 #include "src/archive/currency_gold.h"
 #include "src/archive/currency_manager.h"
@@ -39,6 +40,20 @@ TEST(CurrencyGold, CountsUpToTheBalanceFollowsChangesAndUnchainsWhenDestroyed) {
     EXPECT_EQ(CurrencyManager::GetCurrency(CurrencyType::Gold).ED_OnBalanceChanged.Count(),
               listeners);
     EXPECT_EQ(CurrencyGold::Instance(), nullptr);
+}
+
+// The records go when the engine run resets; a label still on screen then holds
+// nothing of them (the sanitizer build sees any reach into the freed record).
+TEST(CurrencyGold, KeepsNoHoldOfARecordDroppedByAReset) {
+    engine::testing::Harness h;
+    h.NewScene();
+    auto* label = GameObject::Create("gold")->AddComponent<CurrencyGold>();
+    h.StepFrames(1);
+    EXPECT_FALSE(label->c_CurrencyData.expired());
+    EngineStatics::ResetAll();
+    EXPECT_TRUE(label->c_CurrencyData.expired());
+    Destroy(label->gameObject());
+    h.StepFrames(1);
 }
 
 }  // namespace

@@ -117,15 +117,22 @@ TEST_F(MoreGame, WeightedPickAndOneViewAtATime) {
 }
 
 TEST_F(MoreGame, HugePrioritiesFromTheServerStillPickACompletedEntry) {
-    server.Route("/gif/a.gif", {200, TinyGif(1)});
-    server.Route("/gif/b.gif", {200, TinyGif(2)});
-    Manifest(Entry("a", "a.gif", "", 2147483647) + "," + Entry("b", "b.gif", "", 2147483647));
+    // Only "big" is both downloaded and of positive priority: every pick is it. The
+    // skipped entry (unsafe name, never downloaded) and the zero one must never show.
+    server.Route("/gif/z.gif", {200, TinyGif(1)});
+    server.Route("/gif/big.gif", {200, TinyGif(2)});
+    Manifest(Entry("skipped", "../skipped.gif", "", 2147483647) + "," +
+             Entry("zero", "z.gif", "", 0) + "," + Entry("big", "big.gif", "", 2147483647));
     OrloMoreGame* s = OrloMoreGame::Instance();
     s->Fetch();
     ASSERT_TRUE(Settle(s));
-    auto* view = s->Show(nullptr);
-    ASSERT_TRUE(view);
-    EXPECT_TRUE(view->mMoregameName == "a" || view->mMoregameName == "b");
+    for (int i = 0; i < 50; ++i) {
+        auto* view = s->Show(nullptr);
+        ASSERT_TRUE(view);
+        EXPECT_EQ(view->mMoregameName, "big") << i;
+        s->Hide();
+        h->StepFrames(1);
+    }
 }
 
 TEST_F(MoreGame, DisabledManifestDownloadsAndShowsNothing) {

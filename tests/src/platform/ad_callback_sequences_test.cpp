@@ -41,7 +41,16 @@ TEST_F(AdCallbackSequences, EveryRequestCompletesAtMostOnceAndTheGameThawsAfterE
     auto chance = [&](double p) { return std::bernoulli_distribution(p)(rng); };
     auto& audio = engine::AudioSystem::Instance();
     std::vector<int> completions;  // per request, over the whole run
+    std::vector<int> rewards;      // per request: the flag it reported (-1: none)
     int threaded = 0, withHide = 0, frozenAtEnd = 0;
+    // What the delivered callbacks owe so far: a reward is earned by a completion after the
+    // ad's show and lost by a failure. Added before any request, so these run before the
+    // flow's own listeners (which it adds with every request).
+    bool earned = false;
+    app->onDidShowAd.Add([&] { earned = false; });
+    app->onDidCompleteAdRewards.Add([&] { earned = true; });
+    app->onDidCompleteAdRewardsFailed.Add([&] { earned = false; });
+    int paidRewards = 0, refusedRewards = 0, plainChecked = 0;
 
     for (int s = 0; s < kSequences; ++s) {
         SCOPED_TRACE("sequence " + std::to_string(s));
@@ -59,21 +68,28 @@ TEST_F(AdCallbackSequences, EveryRequestCompletesAtMostOnceAndTheGameThawsAfterE
         for (int r = 0; r < requests; ++r) {
             const size_t id = completions.size();
             completions.push_back(0);
+            rewards.push_back(-1);
             mine.push_back(id);
             if (rewarded)
-                app->ShowIncentivizedAd([&completions, id](bool) { ++completions[id]; },
-                                        std::uniform_int_distribution<int>(0, 2)(rng) * 1.0f);
+                app->ShowIncentivizedAd(
+                    [&, id](bool reward) {
+                        ++completions[id];
+                        rewards[id] = reward;
+                        EXPECT_EQ(reward, earned) << "the reward flag against the callbacks";
+                    },
+                    std::uniform_int_distribution<int>(0, 2)(rng) * 1.0f);
             else
                 app->ShowInterstitialAd([&completions, id] { ++completions[id]; });
         }
         const bool shows = rewarded || available;
 
         // The callbacks: a plausible order, then shuffled, repeated or dropped.
-        std::vector<Event> events;
+        std::vector<Event> events, plain;
         if (shows) {
             events = {Event::Show};
             if (rewarded) events.push_back(chance(0.7) ? Event::Complete : Event::Fail);
             events.push_back(Event::Hide);
+            plain = events;
             if (chance(0.5)) std::shuffle(events.begin(), events.end(), rng);
             const int extra = std::uniform_int_distribution<int>(0, 3)(rng);
             for (int i = 0; i < extra; ++i) {
@@ -129,6 +145,15 @@ TEST_F(AdCallbackSequences, EveryRequestCompletesAtMostOnceAndTheGameThawsAfterE
             ASSERT_EQ(completions[mine[k]], shows ? 0 : 1) << "an earlier request";
         const int expected = !shows || hideArrived ? 1 : 0;
         ASSERT_EQ(completions[mine.back()], expected) << (rewarded ? "rewarded" : "interstitial");
+        if (rewarded && expected) {
+            const int got = rewards[mine.back()];
+            (got == 1 ? paidRewards : refusedRewards)++;
+            // Delivered as plainly as an ad can be: the outcome is the middle callback's.
+            if (events == plain) {
+                ASSERT_EQ(got, plain[1] == Event::Complete ? 1 : 0);
+                ++plainChecked;
+            }
+        }
         withHide += hideArrived;
     }
     for (int c : completions)
@@ -137,6 +162,9 @@ TEST_F(AdCallbackSequences, EveryRequestCompletesAtMostOnceAndTheGameThawsAfterE
     EXPECT_GT(threaded, kSequences / 5);
     EXPECT_GT(withHide, kSequences / 2);
     EXPECT_GT(frozenAtEnd, kSequences / 20);
+    EXPECT_GT(paidRewards, kSequences / 10);
+    EXPECT_GT(refusedRewards, kSequences / 10);
+    EXPECT_GT(plainChecked, kSequences / 50);
     std::printf(
         "ad callback sequences: %d (%d groups queued from another thread, %d left frozen until "
         "closed)\n",

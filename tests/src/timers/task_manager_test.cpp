@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -61,10 +63,38 @@ TEST_F(Tasks, RepeatingRecordFiresEveryPeriodAsFreshCopies) {
     EXPECT_EQ(calls, 5);
     // Without main-thread steps the copies pile up, one per period, and all run later.
     Passes(400, false);
-    EXPECT_EQ(tm->dueCount(), 2);  // the run copy was dropped on the next pass
+    EXPECT_EQ(tm->dueCount(), 2);  // runs already made left the list
     tm->MainThreadStep();
     EXPECT_EQ(calls, 7);
     EXPECT_EQ(tm->activeCount(), 1);
+}
+
+TEST_F(Tasks, ASteadyStreamKeepsTheDueListToTheRunsNotYetMade) {
+    int calls = 0;
+    tm->DoTime(0, 0.001f, ED_Void([&] { ++calls; }));
+    for (int frame = 0; frame < 100; ++frame) {
+        Passes(16, false);
+        EXPECT_LE(tm->dueCount(), 16) << frame;
+        tm->MainThreadStep();
+        EXPECT_EQ(tm->dueCount(), 0) << frame;
+    }
+    EXPECT_EQ(calls, 1600);
+}
+
+TEST_F(Tasks, DelaysBeyondTheMillisecondRangeAreClamped) {
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        float time, repeat;
+        int calls;  // after 50 passes
+    } cases[] = {{1e30f, 0, 0}, {inf, 0, 0},   {3e6f, 0, 0}, {-inf, 0, 1},
+                 {NAN, 0, 1},   {0, 1e30f, 1}, {0, inf, 1},  {0, 3e6f, 1}};
+    for (const auto& c : cases) {
+        int calls = 0;
+        tm->DoTime(c.time, c.repeat, ED_Void([&] { ++calls; }));
+        Passes(50, true);
+        EXPECT_EQ(calls, c.calls) << c.time << " " << c.repeat;
+        tm->ClearAllTimer();
+    }
 }
 
 TEST_F(Tasks, AThrowingRepeatingTimerIsRemovedWithTheError) {

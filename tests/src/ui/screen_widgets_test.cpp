@@ -38,6 +38,26 @@ TEST(UGUIDrag, ReportsInCanvasUnitsAndClicksOnlyWithoutMoving) {
     EXPECT_EQ(clicks, 1);
 }
 
+TEST(UGUIDrag, DestroyedTakesBackOnlyItsOwnListenersOfTheSharedRelay) {
+    engine::testing::Harness h;
+    h.NewScene();
+    GameObject* canvas = MakeCanvas("Canvas");
+    GameObject* pad = MakeImage("pad", canvas->transform(), {0, 0}, {600, 600});
+    auto* drag = pad->AddComponent<UGUIDrag>();
+    int others = 0, dragDowns = 0;
+    UGUIEvent::Get(pad)->onPointerDown.Add([&](PointerEventData&) { ++others; });
+    drag->Event_PointerDown.Add([&](Transform*, Vector2) { ++dragDowns; });
+    h.StepFrames(1);
+    h.Tap(Screen({0, 0}));
+    EXPECT_EQ(others, 1);
+    EXPECT_EQ(dragDowns, 1);
+    engine::Destroy(drag);
+    h.StepFrames(1);
+    h.Tap(Screen({0, 0}));
+    EXPECT_EQ(others, 2);  // the other listener of the relay still hears presses
+    EXPECT_EQ(UGUIEvent::Get(pad)->onPointerDown.Count(), 1);
+}
+
 TEST(SafeArea, LowersTheTopEdgeBelowTheNotchKeepingTheBottom) {
     struct Case {
         float safe, drop;

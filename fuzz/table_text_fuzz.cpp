@@ -1,0 +1,7 @@
+// libFuzzer main: see fuzz_entries.h.
+#include "fuzz/fuzz_entries.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzzing::TableText(data, size);
+    return 0;
+}
