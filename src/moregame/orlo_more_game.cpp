@@ -216,17 +216,23 @@ OrloMoreGameView* OrloMoreGame::Show(const std::string& path, engine::Transform*
     if (!view) view = go->AddComponent<OrloMoreGameView>();
 
     const auto& list = mMoreGameData->info;
-    // Priorities come from the server: summed wide, so a few huge ones cannot overflow.
+    // Priorities come from the server: summed wide, and scaled down together when the sum
+    // passes the random range, so huge ones keep their shares instead of the first winning.
     int64_t sum = 0;
     for (const auto& i : list)
         if (i.Completed) sum += std::max(0, i.priority);
+    const int64_t scale = sum / INT32_MAX + 1;
+    auto weight = [scale](const MoreGameInfo& i) { return std::max(0, i.priority) / scale; };
+    int64_t scaledSum = 0;
+    for (const auto& i : list)
+        if (i.Completed) scaledSum += weight(i);
     const MoreGameInfo* picked = nullptr;
-    if (sum > 0) {
-        const int r = engine::Random::Range(0, static_cast<int>(std::min<int64_t>(sum, INT32_MAX)));
+    if (scaledSum > 0) {
+        const int r = engine::Random::Range(0, static_cast<int>(scaledSum));
         int64_t running = 0;
         for (const auto& i : list) {
             if (!i.Completed) continue;
-            running += std::max(0, i.priority);
+            running += weight(i);
             if (running > r) {
                 picked = &i;
                 break;

@@ -135,6 +135,26 @@ TEST_F(MoreGame, HugePrioritiesFromTheServerStillPickACompletedEntry) {
     }
 }
 
+TEST_F(MoreGame, TwoHugePrioritiesShareThePicks) {
+    // Their sum passes the random range; the first must not win every time.
+    server.Route("/gif/a.gif", {200, TinyGif(1)});
+    server.Route("/gif/b.gif", {200, TinyGif(2)});
+    Manifest(Entry("first", "a.gif", "", 2147483647) + "," +
+             Entry("second", "b.gif", "", 2147483647));
+    OrloMoreGame* s = OrloMoreGame::Instance();
+    s->Fetch();
+    ASSERT_TRUE(Settle(s));
+    int second = 0;
+    for (int i = 0; i < 200; ++i) {
+        auto* view = s->Show(nullptr);
+        ASSERT_TRUE(view);
+        second += view->mMoregameName == "second";
+        s->Hide();
+        h->StepFrames(1);
+    }
+    EXPECT_NEAR(second / 200.0, 0.5, 0.12);
+}
+
 TEST_F(MoreGame, DisabledManifestDownloadsAndShowsNothing) {
     server.Route("/gif/a.gif", {200, TinyGif(1)});
     Manifest(Entry("a", "a.gif", "", 1), false);
