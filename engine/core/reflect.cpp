@@ -16,8 +16,10 @@ namespace engine {
 
 std::string ReadContext::PathText() const {
     std::string out;
-    for (const auto& p : path)
-        out += "/" + Printable(p);
+    for (const auto& p : path) {
+        out += '/';
+        out += Printable(p);
+    }
     return out.empty() ? "/" : out;
 }
 
