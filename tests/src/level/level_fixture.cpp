@@ -36,6 +36,9 @@ CharacterEnemy* LevelFixture::MakeEnemy(engine::Vector3 pos, int hp) {
     auto* root = engine::GameObject::Create("enemy");
     root->SetLayer(17);
     root->transform()->SetPosition(pos);
+    auto* capsule = root->AddComponent<engine::CapsuleCollider>();
+    capsule->SetCenter({0, 0.9f, 0});
+    capsule->SetIsTrigger(true);
     for (const char* name : {"body", "head"}) {
         auto* part = engine::GameObject::Create(name, root->transform());
         part->SetLayer(CharacterController::kEnemyRagdollLayer);
