@@ -30,7 +30,7 @@ void Keep(const engine::Bitmap& img, const std::filesystem::path& dir, const cha
 }
 
 struct Census {
-    int fire = 0, black = 0, shirt = 0;
+    int fire = 0, black = 0, shirt = 0, ice = 0;
 };
 
 Census Count(const engine::Bitmap& img) {
@@ -41,6 +41,7 @@ Census Count(const engine::Bitmap& img) {
             if (p.r > 200 && p.g > 60 && p.b < 90 && p.r > p.g + 40) ++c.fire;
             if (p.r < 40 && p.g < 40 && p.b < 45) ++c.black;
             if (p.g > 40 && p.g > p.r * 1.08f && p.g > p.b * 1.4f) ++c.shirt;
+            if (p.b > 170 && p.g > 150 && p.r < p.b - 25 && p.r > 90) ++c.ice;
         }
     return c;
 }
@@ -85,6 +86,10 @@ TEST(CombatScene, MidFightABarrelChainBlackensAndThrowsTheEnemyBesideIt) {
     EXPECT_TRUE(beside->b_IsDie);
     EXPECT_EQ(deaths, 1);
     EXPECT_FALSE(byName("Enemy_Combat")->sEnemy->b_IsDie) << "out of the blasts' reach";
+    CharacterEnemy* frozen = byName("Enemy_Standby")->sEnemy.Get();
+    frozen->DoImpactForce(1, 0, 0, PropertyType::ICE);
+    ASSERT_TRUE(frozen->go_Ice);
+    EXPECT_TRUE(frozen->go_Ice->activeSelf());
     h.StepSeconds(0.2f);
 
     engine::Bitmap shot = engine::RenderSystem::Current()->RenderNow();
@@ -93,6 +98,7 @@ TEST(CombatScene, MidFightABarrelChainBlackensAndThrowsTheEnemyBesideIt) {
     EXPECT_GT(c.shirt, 300) << "the standing enemies";
     EXPECT_GT(c.fire, 40) << "the blasts";
     EXPECT_GT(c.black, 60) << "the blackened body";
+    EXPECT_GT(c.ice, 60) << "the ice block";
 }
 
 }  // namespace
