@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/physics/physics.h"
 #include "engine/physics/ragdoll.h"
 #include "src/archive/game_archives.h"
 #include "src/archive/goods_manager.h"
@@ -71,6 +73,39 @@ void CharacterEnemy::SetShotType(int shotType) {
 
 engine::Vector3 CharacterEnemy::HudPosition() const {
     return tran_HUD ? tran_HUD->position() : transform()->position();
+}
+
+engine::Vector3 CharacterEnemy::ThrowVelocity(const engine::Vector3& from,
+                                              const engine::Vector3& to, float t, float gravity) {
+    const engine::Vector3 d = to - from;
+    return {d.x / t, d.y / t - 0.5f * gravity * t, d.z / t};
+}
+
+EnemyShot CharacterEnemy::DoShoting() {
+    EnemyShot shot;
+    shot.isBoss = b_IsBoss;
+    shot.hit.damage = BulletDamageAtChapter(GameArchives::ChapterIndex());
+    shot.hit.property_damage = 0;
+    engine::Transform* from = tran_BulletStartPos ? tran_BulletStartPos.Get() : transform();
+    shot.position = from->position();
+    shot.rotation = from->rotation();
+    const engine::Vector3 target =
+        tran_Target ? tran_Target->position() : shot.position + from->forward();
+    auto jitter = [](float r) {
+        return engine::Vector3(engine::Random::Range(-r, r), engine::Random::Range(-r, r),
+                               engine::Random::Range(-r, r));
+    };
+    if (temp_Weapon && temp_Weapon->en_ShotType == ShotType::Throw) {
+        const float t = engine::Random::Range(0.7f, 1.8f);
+        const engine::Vector3 v =
+            ThrowVelocity(shot.position, target + jitter(1.0f), t, engine::Physics::gravity().y);
+        shot.speed = glm::length(v);
+        if (shot.speed > 1e-5f) shot.direction = v / shot.speed;
+    } else {
+        const engine::Vector3 d = target + jitter(0.4f) - shot.position;
+        if (glm::length(d) > 1e-5f) shot.direction = glm::normalize(d);
+    }
+    return shot;
 }
 
 void CharacterEnemy::DoImpactForce(int damage, int property_damage, int damageType,

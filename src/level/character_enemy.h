@@ -17,6 +17,16 @@
 
 namespace game {
 
+// One bullet an enemy fires: what its weapon's new bullet is given before it flies.
+struct EnemyShot {
+    HitData hit;
+    bool isBoss = false;  // a boss's bullets break shelters
+    engine::Vector3 position{0.0f};
+    engine::Quaternion rotation{1, 0, 0, 0};
+    engine::Vector3 direction{0, 0, 1};  // unit
+    float speed = 0.0f;                  // units per second; 0: the bullet's own speed
+};
+
 class CharacterEnemy : public CharacterController {
     RAILSHOT_COMPONENT(CharacterEnemy, CharacterController)
   public:
@@ -73,6 +83,15 @@ class CharacterEnemy : public CharacterController {
     void DoPropertyDamage(int property_damage) override;
     void CharacterDie(engine::Transform* target) override;
     void SetShotType(int shotType) override;
+
+    // The shot for the weapon's next bullet, aimed at tran_Target: thrown weapons in an
+    // arc of a random 0.7 - 1.8 s flight within a unit of the target, others straight
+    // within 0.4 units of it.
+    EnemyShot DoShoting();
+    // Launch velocity that carries a body from `from` to `to` in `t` seconds under
+    // `gravity` (negative: downwards).
+    static engine::Vector3 ThrowVelocity(const engine::Vector3& from, const engine::Vector3& to,
+                                         float t, float gravity);
 
     // The element effect of a hit.
     void Property(int damage, PropertyType en_PropertyType);

@@ -337,3 +337,52 @@ TEST_F(DamageRules, TheShippedEnemyFallsAsARagdollPushedFromTheBlast) {
 
 }  // namespace
 }  // namespace game::leveltest
+
+namespace game::leveltest {
+namespace {
+
+TEST_F(DamageRules, EnemyShotsCarryTheChapterDamageAndFlyAtTheTarget) {
+    SetChapter(2);
+    CharacterEnemy* e = MakeEnemy({0, 0, 0});
+    e->b_IsBoss = true;
+    auto* target = engine::GameObject::Create("target");
+    target->transform()->SetPosition({0, 1.5f, 12});
+    e->tran_Target.Reset(target->transform());
+    const engine::Vector3 from = e->transform()->position();
+    for (const char* weapon : {"m4a1", "pan"}) {
+        SCOPED_TRACE(weapon);
+        e->temp_Weapon = WeaponTemplate::Tem(std::string(weapon));
+        ASSERT_TRUE(e->temp_Weapon);
+        const bool thrown = e->temp_Weapon->en_ShotType == ShotType::Throw;
+        for (int i = 0; i < 20; ++i) {
+            const EnemyShot shot = e->DoShoting();
+            EXPECT_EQ(shot.hit.damage, 6);
+            EXPECT_EQ(shot.hit.property_damage, 0);
+            EXPECT_TRUE(shot.isBoss);
+            if (!thrown) {
+                // Straight at a point within 0.4 of the target: off the line by at most that.
+                const engine::Vector3 to = target->transform()->position() - from;
+                const float off = glm::length(glm::cross(shot.direction, to));
+                EXPECT_LE(off, 0.4f * std::sqrt(3.0f) + 1e-3f);
+                EXPECT_EQ(shot.speed, 0.0f);
+                continue;
+            }
+            // The arc passes within a unit (per axis) of the target at some moment 0.7 - 1.8 s.
+            const engine::Vector3 v = shot.direction * shot.speed;
+            float best = 1e9f;
+            for (float t = 0.7f; t <= 1.8f; t += 0.005f) {
+                const engine::Vector3 at =
+                    from + v * t + engine::Vector3(0, -9.81f * 0.5f * t * t, 0);
+                best = std::min(best, glm::length(at - target->transform()->position()));
+            }
+            EXPECT_LE(best, std::sqrt(3.0f) + 0.05f);
+        }
+    }
+    const engine::Vector3 v = CharacterEnemy::ThrowVelocity({0, 0, 0}, {4, 0, 8}, 2, -10);
+    EXPECT_FLOAT_EQ(v.x, 2);
+    EXPECT_FLOAT_EQ(v.y, 10);
+    EXPECT_FLOAT_EQ(v.z, 4);
+}
+
+}  // namespace
+}  // namespace game::leveltest
