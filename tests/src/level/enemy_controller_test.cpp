@@ -126,6 +126,41 @@ TEST_F(Enemies, EntriesEndWhenTheirAnimationOrEffectDoes) {
     EXPECT_TRUE(chute->sEnemy->b_Start) << "damageable from its entry";
 }
 
+TEST_F(Enemies, ARopeEntryShowsTheBodyWhenTheSlideStartsAndRidesTheCartAfter) {
+    EnemyController* c = Place(MT::Combat, EnemyType::Land, 2, CT::LineDown);
+    auto* rope = engine::GameObject::Create("plane_emeny_linedown", c->transform());
+    rope->AddComponent<engine::Animator>()->SetController(
+        engine::Resources::Load<engine::AnimatorController>("Entities/Animation/Enemy/ch_enemy"));
+    auto* rig = engine::GameObject::Create("rig", c->sEnemy->transform());
+    c->sEnemy->go_rig.Reset(rig);
+    c->sEnemy->transform()->SetParent(c->transform(),
+                                      true);  // hangs from the aircraft, not the cart
+    c->UpdateModule();
+    ASSERT_TRUE(c->ae_LineDown);
+    EXPECT_EQ(rope->transform()->parent()->gameObject()->name(), "LineDown");
+    c->ReadyComplete();
+    EXPECT_FALSE(rig->activeSelf()) << "hidden until the slide starts";
+    c->ae_LineDown->DoCallBackEvent("StartLineDown");  // the rope clip's event
+    EXPECT_TRUE(rig->activeSelf());
+    EXPECT_FALSE(c->sEnemy->b_CanPlayHit);
+    c->sEnemy->CreateAnimatorEnd();  // landed
+    EXPECT_EQ(c->sEnemy->transform()->parent(), c->sDollyCart->transform());
+    EXPECT_TRUE(c->sEnemy->b_CanPlayHit);
+    EXPECT_TRUE(Fighting(c));
+}
+
+TEST_F(Enemies, AHelicopterRiderFliesItsTrackFiringAndFallsFreeAtDeath) {
+    EnemyController* c = Place(MT::None, EnemyType::Helicopter, 10);
+    c->ReadyComplete();
+    h.StepSeconds(1.0f);
+    EXPECT_TRUE(c->b_Moveing);
+    EXPECT_GT(c->sDollyCart->position, 0.8f);
+    EXPECT_TRUE(Fighting(c));
+    c->sEnemy->DoImpactForce(5000, 0, 0, PropertyType::None);
+    EXPECT_EQ(c->sEnemy->transform()->parent(), c->transform()) << "out of its carrier";
+    EXPECT_EQ(deaths.size(), 1u);
+}
+
 TEST_F(Enemies, ADelayedEnemyStaysHiddenUntilItsTime) {
     EnemyController* c = Place(MT::Standby);
     c->f_Delay = 2.5f;
