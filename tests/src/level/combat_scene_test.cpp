@@ -64,7 +64,7 @@ TEST(CombatScene, MidFightABarrelChainBlackensAndThrowsTheEnemyBesideIt) {
     player->tran_HitTarget.Reset(p->transform());
     int deaths = 0;
     const auto placements = h.world().FindObjectsOfType<EnemyController>(false);
-    ASSERT_EQ(placements.size(), 5u);
+    ASSERT_EQ(placements.size(), 8u);
     for (EnemyController* c : placements) {
         ASSERT_TRUE(c->sEnemy) << c->gameObject()->name();
         c->sPlayer.Reset(player);
@@ -75,6 +75,10 @@ TEST(CombatScene, MidFightABarrelChainBlackensAndThrowsTheEnemyBesideIt) {
     auto byName = [&](const char* name) { return h.Find(name)->GetComponent<EnemyController>(); };
     EXPECT_TRUE(byName("Enemy_Patrol")->b_Moveing);
     EXPECT_TRUE(byName("Enemy_Combat")->sEnemy->b_combat);
+    EXPECT_TRUE(byName("Enemy_PatrolOccupationCombat")->b_Moveing);
+    EXPECT_FALSE(byName("Enemy_StandbyOccupation")->b_Moveing);
+    EXPECT_FALSE(byName("Enemy_Standby")->sEnemy->b_combat);
+    EXPECT_TRUE(byName("Enemy_None_Effect")->sEnemy->b_CanPlayHit) << "entered after its effect";
     EXPECT_EQ(deaths, 0);
 
     auto* barrelA = h.Find("Barrel_A")->GetComponent<PropShelter>();
