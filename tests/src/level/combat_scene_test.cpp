@@ -64,7 +64,7 @@ TEST(CombatScene, MidFightABarrelChainBlackensAndThrowsTheEnemyBesideIt) {
     player->tran_HitTarget.Reset(p->transform());
     int deaths = 0;
     const auto placements = h.world().FindObjectsOfType<EnemyController>(false);
-    ASSERT_EQ(placements.size(), 8u);
+    ASSERT_EQ(placements.size(), 9u);
     for (EnemyController* c : placements) {
         ASSERT_TRUE(c->sEnemy) << c->gameObject()->name();
         c->sPlayer.Reset(player);
@@ -80,6 +80,10 @@ TEST(CombatScene, MidFightABarrelChainBlackensAndThrowsTheEnemyBesideIt) {
     EXPECT_FALSE(byName("Enemy_Standby")->sEnemy->b_combat);
     EXPECT_TRUE(byName("Enemy_None_Effect")->sEnemy->b_CanPlayHit) << "entered after its effect";
     EXPECT_EQ(deaths, 0);
+    CharacterEnemy* boss = byName("Enemy_Boss")->sEnemy.Get();
+    EXPECT_TRUE(boss->b_IsBoss);
+    EXPECT_EQ(boss->f_MaxHp, 3000) << "a boss keeps its own health";
+    EXPECT_EQ(boss->lis_Rigidbody.size(), 14u);
 
     auto* barrelA = h.Find("Barrel_A")->GetComponent<PropShelter>();
     auto* barrelB = h.Find("Barrel_B")->GetComponent<PropShelter>();
