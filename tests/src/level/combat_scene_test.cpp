@@ -65,8 +65,15 @@ TEST(CombatScene, MidFightABarrelChainBlackensAndThrowsTheEnemyBesideIt) {
     int deaths = 0;
     const auto placements = h.world().FindObjectsOfType<EnemyController>(false);
     ASSERT_EQ(placements.size(), 9u);
+    auto nodeEnemies = [&] {
+        std::vector<CharacterEnemy*> out;
+        for (EnemyController* c : placements)
+            if (c->sEnemy) out.push_back(c->sEnemy.Get());
+        return out;
+    };
     for (EnemyController* c : placements) {
         ASSERT_TRUE(c->sEnemy) << c->gameObject()->name();
+        c->sEnemy->ED_NodeEnemies = nodeEnemies;
         c->sPlayer.Reset(player);
         c->ED_OnDie.Add([&](bool) { ++deaths; });
         c->ReadyComplete();
@@ -98,7 +105,12 @@ TEST(CombatScene, MidFightABarrelChainBlackensAndThrowsTheEnemyBesideIt) {
     frozen->DoImpactForce(1, 0, 0, PropertyType::ICE);
     ASSERT_TRUE(frozen->go_Ice);
     EXPECT_TRUE(frozen->go_Ice->activeSelf());
-    h.StepSeconds(0.2f);
+    CharacterEnemy* struck = byName("Enemy_Combat")->sEnemy.Get();
+    struck->DoImpactForce(10, 0, 0, PropertyType::DAP);
+    h.StepSeconds(0.1f);
+    EXPECT_LT(byName("Enemy_Occupation")->sEnemy->f_Hp, byName("Enemy_Occupation")->sEnemy->f_MaxHp)
+        << "the chain reached the nearest neighbour";
+    h.StepSeconds(0.1f);
 
     engine::Bitmap shot = engine::RenderSystem::Current()->RenderNow();
     Keep(shot, h.dataDir(), "combat_midfight.png");
