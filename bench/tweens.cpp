@@ -1,34 +1,16 @@
 // Tween costs: starting many float tweens at once, and one frame's update of all of
 // them, with the heap allocations an update makes.
 //
-// operator new is replaced below to count allocations; GCC then sees free() paired with
-// new at inlined call sites and warns, wrongly, since both sides are ours.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+// For comparison, before the update loop's data was laid out for it (same machine,
+// default build): 64k running tweens 0.96 - 1.03 ms an update, 10k 141 - 154 us, churn of
+// 10k short tweens 171 - 187 us.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
+#include "engine/testing/counting_new.h"
 #include "engine/tween/tween_manager.h"
 #include "engine/tween/tweens.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -78,10 +60,10 @@ void UpdateRunning(benchmark::State& state, int count) {
     manager.Update(1.0f / 60.0f, 1.0f / 60.0f);  // the first step reads the start values
     long allocations = 0;
     for (auto _ : state) {
-        const long before = g_allocations.load(std::memory_order_relaxed);
+        const long before = engine::testing::AllocationCount().load(std::memory_order_relaxed);
         manager.BeginFrame();
         manager.Update(1.0f / 60.0f, 1.0f / 60.0f);
-        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+        allocations += engine::testing::AllocationCount().load(std::memory_order_relaxed) - before;
     }
     benchmark::DoNotOptimize(values.data());
     state.counters["allocs_per_update"] =

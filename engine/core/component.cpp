@@ -9,6 +9,7 @@ namespace engine {
 const TypeInfo& Component::StaticType() {
     static TypeInfo& info = []() -> TypeInfo& {
         TypeInfo& t = TypeRegistry::Declare("Component");
+        t.SetParent(nullptr);
         t.isInstance = [](const Component*) { return true; };
         return t;
     }();
@@ -34,7 +35,7 @@ bool Component::InvokeMessage(const std::string& method, const MessageArg& arg) 
 const TypeInfo& Behaviour::StaticType() {
     static const TypeInfo& info = []() -> const TypeInfo& {
         TypeInfo& t = TypeRegistry::Declare("Behaviour");
-        t.parent = &Component::StaticType();
+        t.SetParent(&Component::StaticType());
         t.isInstance = [](const Component* c) {
             return dynamic_cast<const Behaviour*>(c) != nullptr;
         };

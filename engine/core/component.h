@@ -2,6 +2,7 @@
 // Components live on game objects. Behaviours are components with an enabled flag
 // and the lifecycle hooks the engine calls; per-frame work is a virtual override.
 #include <string>
+#include <type_traits>
 
 #include "engine/core/reflect.h"
 #include "engine/core/routine.h"
@@ -93,5 +94,27 @@ class Behaviour : public Component {
     int registryIndex_ = -1;
     std::unique_ptr<RoutineRunner> routines_;
 };
+
+namespace detail {
+// Types that name their own type info: a test of the registered type replaces a
+// dynamic cast. Interfaces and classes that skipped the declaration fall back to one.
+template <class T>
+concept DeclaresOwnType = requires {
+    typename T::ThisComponent;
+    requires std::is_same_v<typename T::ThisComponent, T>;
+};
+template <class T>
+concept OwnComponentType =
+    std::is_same_v<T, Component> || std::is_same_v<T, Behaviour> || DeclaresOwnType<T>;
+}  // namespace detail
+
+// The component as a T, or none; c must not be null.
+template <class T>
+T* ComponentAs(Component* c) {
+    if constexpr (detail::OwnComponentType<T>)
+        return c->GetType().IsA(T::StaticType()) ? static_cast<T*>(c) : nullptr;
+    else
+        return dynamic_cast<T*>(c);
+}
 
 }  // namespace engine

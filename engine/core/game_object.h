@@ -55,8 +55,18 @@ class GameObject final : public Object {
     T* GetComponent() const {
         for (const auto& c : components_)
             if (!c->IsDestroyed())
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+                if (auto* t = ComponentAs<T>(c.get())) return t;
         return nullptr;
+    }
+    // Calls f(T&) for each live component of the kind, in order, without making a list;
+    // components that f adds are visited too.
+    template <class T, class F>
+    void ForEachComponent(F&& f) const {
+        for (size_t i = 0; i < components_.size(); ++i) {
+            Component* c = components_[i].get();
+            if (c->IsDestroyed()) continue;
+            if (auto* t = ComponentAs<T>(c)) f(*t);
+        }
     }
     Component* GetComponent(const TypeInfo& type) const;
     template <class T>
@@ -64,7 +74,7 @@ class GameObject final : public Object {
         std::vector<T*> out;
         for (const auto& c : components_)
             if (!c->IsDestroyed())
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = ComponentAs<T>(c.get())) out.push_back(t);
         return out;
     }
     template <class T>
@@ -107,8 +117,7 @@ class GameObject final : public Object {
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_) return;
-        for (auto* t : GetComponents<T>())
-            out.push_back(t);
+        ForEachComponent<T>([&out](T& t) { out.push_back(&t); });
         for (const auto& child : children_)
             child->CollectInChildren<T>(out, includeInactive);
     }

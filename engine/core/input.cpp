@@ -18,6 +18,7 @@ struct Event {
 
 struct State {
     std::vector<Event> queue;
+    std::vector<Event> draining;  // the queue being applied; both keep their storage
     bool buttons[3] = {false, false, false};
     bool pressed[3] = {false, false, false};
     bool released[3] = {false, false, false};
@@ -174,9 +175,8 @@ void Input::BeginFrame() {
     s.keysDown.clear();
     s.keysUp.clear();
 
-    std::vector<Event> queue;
-    queue.swap(s.queue);
-    for (const Event& e : queue) {
+    s.draining.swap(s.queue);
+    for (const Event& e : s.draining) {
         switch (e.kind) {
             case Event::Mouse:
                 if (e.id < 0 || e.id > 2) break;
@@ -199,6 +199,7 @@ void Input::BeginFrame() {
                 break;
         }
     }
+    s.draining.clear();
 }
 
 void Input::Reset() {

@@ -280,11 +280,23 @@ struct TypeInfo {
     std::unordered_map<std::string, MessageFn> messages;
     std::function<bool(const Component*)> isInstance;
     size_t size = 0;  // sizeof the class: fields must lie inside it to be cloned
+    // The chain of types from Component down to this one, so that a type test is one
+    // comparison (component lookups run per node per frame in the UI).
+    std::vector<const TypeInfo*> lineage;
 
     bool IsA(const TypeInfo& other) const {
+        const size_t depth = other.lineage.size();
+        if (depth != 0 && !lineage.empty())
+            return lineage.size() >= depth && lineage[depth - 1] == &other;
         for (const TypeInfo* t = this; t; t = t->parent)
             if (t == &other) return true;
         return false;
+    }
+    // Sets the parent and the lineage that follows from it.
+    void SetParent(const TypeInfo* p) {
+        parent = p;
+        lineage = p ? p->lineage : std::vector<const TypeInfo*>{};
+        lineage.push_back(this);
     }
     const MessageFn* FindMessage(const std::string& method) const;
 };
@@ -356,7 +368,7 @@ namespace detail {
 template <class T>
 TypeInfo& DeclareType(const char* name, const TypeInfo* parent, bool concrete) {
     TypeInfo& info = TypeRegistry::Declare(name);
-    info.parent = parent;
+    info.SetParent(parent);
     info.isInstance = [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; };
     info.size = sizeof(T);
     if (concrete) {
@@ -377,6 +389,7 @@ TypeInfo& DeclareType(const char* name, const TypeInfo* parent, bool concrete) {
 #define RAILSHOT_COMPONENT(Type, Base)                   \
   public:                                                \
     using Super = Base;                                  \
+    using ThisComponent = Type;                          \
     static const ::engine::TypeInfo& StaticType();       \
     const ::engine::TypeInfo& GetType() const override { \
         return StaticType();                             \

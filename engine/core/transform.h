@@ -22,6 +22,12 @@ struct RectData {
     Vector2 syncedLocal{0.0f};
     Vector2 syncedReference{0.0f};
     bool synced = false;
+    // Which UI kinds the object's components hold, as the layout pass last found them,
+    // and the component list it found them in (its size, start and last entry).
+    uint8_t uiKinds = 0;
+    size_t uiKindsCount = 0;
+    const void* uiKindsFirst = nullptr;
+    const void* uiKindsLast = nullptr;
     void Visit(FieldVisitor& v) {
         v("anchorMin", anchorMin)("anchorMax", anchorMax)("pivot", pivot)(
             "anchoredPosition", anchoredPosition)("sizeDelta", sizeDelta);

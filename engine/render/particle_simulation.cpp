@@ -31,8 +31,9 @@ void ParticleSimulation::Remove(TrailRenderer* t) {
 
 void ParticleSimulation::OnAfterUpdate() {
     // Callbacks (a system's end) may enable, disable or destroy others meanwhile.
-    std::vector<Ref<ParticleSystem>> now(systems_.begin(), systems_.end());
-    for (auto& ref : now) {
+    // The list is kept between frames so a frame makes no heap list.
+    snapshot_.assign(systems_.begin(), systems_.end());
+    for (auto& ref : snapshot_) {
         ParticleSystem* p = ref.Get();
         if (!p || !p->isActiveAndEnabled()) continue;
         p->Simulate(p->unscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime());
@@ -46,6 +47,7 @@ void ParticleSimulation::OnAfterLateUpdate() {
 
 void ParticleSimulation::OnShutdown() {
     systems_.clear();
+    snapshot_.clear();
     trails_.clear();
 }
 

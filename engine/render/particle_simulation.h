@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/engine_system.h"
+#include "engine/core/object.h"
 
 namespace engine {
 
@@ -27,6 +28,7 @@ class ParticleSimulation final : public EngineSystem {
 
   private:
     std::vector<ParticleSystem*> systems_;
+    std::vector<Ref<ParticleSystem>> snapshot_;
     std::vector<TrailRenderer*> trails_;
 };
 

@@ -52,6 +52,17 @@ DrawItem Renderer::BaseItem() const {
     return d;
 }
 
+void Renderer::PushSubMeshes(DrawItem d, const Mesh& mesh, std::vector<DrawItem>& out) const {
+    // Sub-meshes past the material list reuse the last material.
+    for (int i = 0; i < mesh.subMeshCount(); ++i) {
+        const Material* mat = materials[std::min<size_t>(i, materials.size() - 1)].get();
+        if (!mat || mesh.subMeshes()[i].count == 0) continue;
+        d.subMesh = i;
+        d.material = mat;
+        out.push_back(d);
+    }
+}
+
 void MeshFilter::Visit(FieldVisitor& v) {
     Super::Visit(v);
     v("mesh", mesh);
@@ -76,13 +87,7 @@ void MeshRenderer::Collect(const RenderView&, std::vector<DrawItem>& out) {
     d.model = transform()->localToWorldMatrix();
     d.bounds = m->bounds().Transformed(d.model);
     d.mirrored = glm::determinant(glm::mat3(d.model)) < 0.0f;
-    for (int i = 0; i < m->subMeshCount(); ++i) {
-        const Material* mat = materials[std::min<size_t>(i, materials.size() - 1)].get();
-        if (!mat || m->subMeshes()[i].count == 0) continue;
-        d.subMesh = i;
-        d.material = mat;
-        out.push_back(d);
-    }
+    PushSubMeshes(d, *m, out);
 }
 
 }  // namespace engine

@@ -46,6 +46,8 @@ class Renderer : public Behaviour {
     void OnEnable() override;
     void OnDisable() override;
     DrawItem BaseItem() const;
+    // One item per drawable sub-mesh of `mesh`, each with its material (needs materials).
+    void PushSubMeshes(DrawItem d, const Mesh& mesh, std::vector<DrawItem>& out) const;
 
   private:
     bool ownsMaterial_ = false;

@@ -141,13 +141,7 @@ void SkinnedMeshRenderer::Collect(const RenderView&, std::vector<DrawItem>& out)
         const Transform* root = rootBone ? rootBone.Get() : transform();
         d.mirrored = glm::determinant(glm::mat3(root->localToWorldMatrix())) < 0.0f;
     }
-    for (int i = 0; i < m->subMeshCount(); ++i) {
-        const Material* mat = materials[std::min<size_t>(i, materials.size() - 1)].get();
-        if (!mat || m->subMeshes()[i].count == 0) continue;
-        d.subMesh = i;
-        d.material = mat;
-        out.push_back(d);
-    }
+    PushSubMeshes(d, *m, out);
 }
 
 void SkinnedMeshRenderer::Visit(FieldVisitor& v) {

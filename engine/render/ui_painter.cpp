@@ -93,10 +93,9 @@ void UiPainter::DrawSliced(const Rect& r, const Texture& texture, const Vector4&
     }
     const float xs[4] = {r.x, r.x + l, r.xMax() - rr, r.xMax()};
     const float ys[4] = {r.y, r.y + b, r.yMax() - t, r.yMax()};
-    const float us[4] = {uv.x, uv.x + border.x / tw * uv.width,
-                         uv.xMax() - border.z / tw * uv.width, uv.xMax()};
-    const float vs[4] = {uv.y, uv.y + border.y / th * uv.height,
-                         uv.yMax() - border.w / th * uv.height, uv.yMax()};
+    // Borders are texels of the page, whatever share of it the sprite takes.
+    const float us[4] = {uv.x, uv.x + border.x / tw, uv.xMax() - border.z / tw, uv.xMax()};
+    const float vs[4] = {uv.y, uv.y + border.y / th, uv.yMax() - border.w / th, uv.yMax()};
     const Color32 c = Tint(tint);
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i)

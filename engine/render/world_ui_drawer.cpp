@@ -6,6 +6,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/font.h"
 #include "engine/render/texture.h"
+#include "engine/render/ui_vertex_array.h"
 
 namespace engine {
 
@@ -49,20 +50,7 @@ Matrix4 WorldUiPanel::ModelFor(const Camera& camera) const {
 
 bool WorldUiDrawer::Init() {
     if (!program_.Build("world ui", kVertex, kFragment)) return false;
-    glGenVertexArrays(1, &vao_);
-    glGenBuffers(1, &vbo_);
-    glGenBuffers(1, &ibo_);
-    glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(0));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(8));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UiVertex),
-                          reinterpret_cast<void*>(16));
-    glBindVertexArray(0);
+    CreateUiVertexArray(vao_, vbo_, ibo_);
     program_.Use();
     program_.Set("uTex", 0);
     return true;

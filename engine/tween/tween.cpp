@@ -118,7 +118,7 @@ void TweenHandle::DoSetDelay(float seconds) const {
     auto* h = m ? m->Resolve(*this) : nullptr;
     if (!h || TimingLocked(h, "a delay")) return;
     if (!(seconds >= 0.0f) || !std::isfinite(seconds)) seconds = 0.0f;
-    h->delay = h->delayLeft = seconds;
+    m->C(index_).delay = h->delayLeft = seconds;
 }
 
 void TweenHandle::DoSetLoops(int loops, LoopType type) const {
@@ -147,12 +147,14 @@ void TweenHandle::DoSetTarget(Object* target) const {
     auto* h = m ? m->Resolve(*this) : nullptr;
     if (!h) return;
     h->hasTarget = target != nullptr;
+    auto& cell = m->C(index_).targetCell;
     if (!target)
-        h->target.reset();
+        cell.reset();
     else if (target->IsDestroyed())
-        h->target = std::make_shared<Object*>(nullptr);
+        cell = std::make_shared<Object*>(nullptr);
     else
-        h->target = target->LivenessCell();
+        cell = target->LivenessCell();
+    h->target = cell.get();
 }
 
 void TweenHandle::DoSetRelative(bool relative) const {

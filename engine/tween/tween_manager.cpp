@@ -24,9 +24,23 @@ constexpr uint8_t Bit(int callback) {
     return static_cast<uint8_t>(1u << callback);
 }
 
-Vector4 Mix(const Vector4& a, const Vector4& b, float e) {
-    // a * (1 - e) + b * e lands exactly on both ends, unlike a + (b - a) * e.
-    return a * (1.0f - e) + b * e;
+// a * (1 - e) + b * e lands exactly on both ends, unlike a + (b - a) * e. Only the
+// lanes the kind uses are mixed (a float tween is most of a busy frame); inlined, since
+// a call returning four floats costs more than the mixing.
+[[gnu::always_inline]] inline Vector4 Mix(TweenValueKind kind, const Vector4& a, const Vector4& b,
+                                          float e) {
+    const float f = 1.0f - e;
+    switch (kind) {
+        case TweenValueKind::Float:
+        case TweenValueKind::Int:
+            return {a.x * f + b.x * e, 0.0f, 0.0f, 0.0f};
+        case TweenValueKind::Vector2:
+            return {a.x * f + b.x * e, a.y * f + b.y * e, 0.0f, 0.0f};
+        case TweenValueKind::Vector3:
+            return {a.x * f + b.x * e, a.y * f + b.y * e, a.z * f + b.z * e, 0.0f};
+        default:
+            return {a.x * f + b.x * e, a.y * f + b.y * e, a.z * f + b.z * e, a.w * f + b.w * e};
+    }
 }
 
 }  // namespace
@@ -159,23 +173,53 @@ void TweenManager::BeginFrame() {
     ++frame_;
 }
 
+[[gnu::always_inline]] inline bool TweenManager::StepInFirstLoop(Hot& h, float dt) {
+    // Most running tweens are plain values in their first loop with no callbacks: they
+    // move here in a straight line of code, the same arithmetic as Goto and Apply, and
+    // everything else (delays, loops, ends, sequences, callbacks) takes the general way.
+    if (!h.started || h.isSequence || h.callbacks != 0 || h.delayLeft > 0.0f ||
+        h.ease == Ease::Custom || h.kind == TweenValueKind::Rotation ||
+        h.loopType == LoopType::Incremental || !(dt > 0.0f) || h.loops == 0)
+        return false;
+    const double elapsed = h.elapsed + dt;
+    if (!(elapsed < h.duration)) return false;
+    h.elapsed = elapsed;
+    h.completedLoops = 0;
+    h.complete = false;
+    const float e = EaseValue(h.ease, static_cast<float>(elapsed) / h.duration, h.p1, h.p2);
+    if (h.set) h.set(Mix(h.kind, h.start, h.end, e));
+    return true;
+}
+
 void TweenManager::Update(float gameDelta, float realDelta) {
     Busy busy(*this);
+    // One walk advances the tweens and keeps the live entries, so each tween's memory is
+    // read once a frame. A callback that clears the manager ends the keeping.
+    const uint64_t clears = clears_;
     const size_t n = active_.size();
-    for (size_t k = 0; k < n; ++k) {
+    size_t w = 0;
+    for (size_t k = 0; k < n && clears == clears_; ++k) {
         const Entry e = active_[k];
         if (!Live(e.index, e.generation)) continue;
         Hot& h = H(e.index);
-        if (h.parent != kNone || h.paused || h.createdFrame == frame_) continue;
-        if (TargetGone(h)) {
-            KillNow(e.index, false);
-            continue;
+        if (h.parent != kNone) continue;
+        if (!h.paused && h.createdFrame != frame_) {
+            if (TargetGone(h)) {
+                KillNow(e.index, false);
+                continue;
+            }
+            const float dt = h.realTime ? realDelta : gameDelta;
+            if (!StepInFirstLoop(h, dt)) Advance(e.index, dt);
         }
-        Advance(e.index, h.realTime ? realDelta : gameDelta);
+        if (clears == clears_ && Live(e.index, e.generation) && h.parent == kNone) active_[w++] = e;
     }
-    size_t w = 0;
-    for (const Entry& e : active_)
+    if (clears != clears_) w = 0;
+    // Made during the walk (by callbacks), or all of them after a clear; a tween killed
+    // after its entry was kept is dropped next frame.
+    for (size_t k = clears == clears_ ? n : 0; k < active_.size(); ++k) {
+        const Entry e = active_[k];
         if (Live(e.index, e.generation) && H(e.index).parent == kNone) active_[w++] = e;
+    }
     active_.resize(w);
 }
 
@@ -310,7 +354,7 @@ void TweenManager::Apply(uint32_t i, int32_t loop, float fraction, bool silent) 
         } else if (h.loopType == LoopType::Incremental) {
             v = h.start + (h.end - h.start) * (static_cast<float>(loop) + e);
         } else {
-            v = Mix(h.start, h.end, e);
+            v = Mix(h.kind, h.start, h.end, e);
         }
         if (h.set) h.set(v);
         return;
@@ -390,10 +434,10 @@ void TweenManager::GotoChild(uint32_t child, double position, bool silent) {
         return;
     }
     if (!c.started) {
-        if (position < c.delay) return;
+        if (position < C(child).delay) return;
         if (!Begin(child)) return;
     }
-    Goto(child, position - c.delay, silent);
+    Goto(child, position - C(child).delay, silent);
 }
 
 // ---- kills and completion ----------------------------------------------------------
@@ -467,6 +511,7 @@ int TweenManager::KillTarget(const Object* target, bool complete) {
 
 void TweenManager::Clear() {
     Busy busy(*this);
+    ++clears_;
     for (const Entry& e : active_)
         if (Live(e.index, e.generation)) KillNow(e.index, false);
     active_.clear();
@@ -565,7 +610,7 @@ void TweenManager::AddToSequence(const TweenHandle& seqHandle, const TweenHandle
         Log::Warning("sequence: a tween with endless loops runs its loops once inside a sequence");
         c->loops = 1;
     }
-    const float length = c->delay + c->duration * static_cast<float>(std::max(c->loops, 1));
+    const float length = C(ci).delay + c->duration * static_cast<float>(std::max(c->loops, 1));
     SequenceData& sd = *C(si).sequence;
     float start;
     if (prepend) {

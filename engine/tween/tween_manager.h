@@ -63,28 +63,29 @@ class TweenManager {
     static constexpr uint32_t kBlock = 256;
     static constexpr uint32_t kNone = 0xFFFFFFFFu;
 
-    // Read every frame.
-    struct Hot {
-        Setter set;
-        Vector4 start{0.0f}, end{0.0f};
-        double elapsed = 0.0;  // seconds since the delay ended
-        float duration = 0.0f;
-        float delay = 0.0f;
-        float delayLeft = 0.0f;
-        float p1 = kDefaultOvershoot, p2 = kDefaultPeriod;
+    // Read every frame, laid out for the update loop: two cache lines a tween, the
+    // first with the bookkeeping, the second with the values and the setter.
+    struct alignas(64) Hot {
+        uint32_t generation = 1;
+        uint32_t parent = kNone;  // the sequence driving it
+        uint32_t createdFrame = 0;
         int32_t loops = 1;  // -1 endless
         int32_t completedLoops = 0;
-        uint32_t generation = 1;
-        uint32_t createdFrame = 0;
-        uint32_t parent = kNone;  // the sequence driving it
-        std::shared_ptr<Object*> target;
+        float duration = 0.0f;
+        float delayLeft = 0.0f;
+        float p1 = kDefaultOvershoot, p2 = kDefaultPeriod;
         TweenValueKind kind = TweenValueKind::None;
         Ease ease = Ease::OutQuad;
         LoopType loopType = LoopType::Restart;
-        bool alive = false, isSequence = false, started = false, complete = false;
-        bool paused = false, realTime = false, relative = false, fromSet = false;
-        bool hasTarget = false, hasId = false;
         uint8_t callbacks = 0;  // bit per Callback kind
+        bool alive = false, isSequence = false, started = false, complete = false;
+        bool paused = false, realTime = false;
+        // Read when starting, by id or by target only.
+        bool relative : 1 = false, fromSet : 1 = false, hasTarget : 1 = false, hasId : 1 = false;
+        Object* const* target = nullptr;  // the target's liveness slot (kept by Cold)
+        double elapsed = 0.0;             // seconds since the delay ended
+        Vector4 start{0.0f}, end{0.0f};
+        Setter set;
     };
     struct SequenceItem {
         float start = 0.0f;
@@ -103,11 +104,14 @@ class TweenManager {
     // Read when starting, on callbacks and by id.
     struct Cold {
         Getter get;
+        float delay = 0.0f;
+        std::shared_ptr<Object*> targetCell;
         TweenId id;
         std::function<float(float)> curve;
         std::function<void()> onStart, onUpdate, onStepComplete, onComplete, onKill;
         std::unique_ptr<SequenceData> sequence;
     };
+    static_assert(sizeof(Hot) == 128, "two cache lines a tween");
     struct Block {
         Hot hot[kBlock];
         Cold cold[kBlock];
@@ -146,6 +150,8 @@ class TweenManager {
 
     // Timing.
     void Advance(uint32_t i, float dt);
+    // The common case of Advance without calls; false: take Advance.
+    static bool StepInFirstLoop(Hot& h, float dt);
     bool Begin(uint32_t i);
     void Goto(uint32_t i, double elapsed, bool silent);
     void GotoChild(uint32_t child, double position, bool silent);
@@ -177,6 +183,7 @@ class TweenManager {
     std::vector<std::function<void()>> graveyard_;
     std::vector<std::function<float(float)>> curveGraveyard_;
     int depth_ = 0;
+    uint64_t clears_ = 0;  // bumped by Clear, which a callback may call mid-update
 };
 
 }  // namespace engine

@@ -14,8 +14,10 @@ RAILSHOT_REGISTER_COMPONENT(CanvasScaler)
 
 Canvas* Canvas::Of(const GameObject* g) {
     for (; g; g = g->parentObject())
-        for (auto* c : g->GetComponents<Canvas>())
-            if (c->enabled()) return c;
+        for (const auto& c : g->components())
+            if (!c->IsDestroyed())
+                if (auto* canvas = ComponentAs<Canvas>(c.get()); canvas && canvas->enabled())
+                    return canvas;
     return nullptr;
 }
 
@@ -98,10 +100,20 @@ float CanvasScaler::ComputeScale(Vector2 screen) const {
     if (uiScaleMode == ScaleMode::ConstantPixelSize) return scaleFactor > 0 ? scaleFactor : 1.0f;
     if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screen.x <= 0 || screen.y <= 0)
         return 1.0f;
+    // Asked several times a frame and the inputs rarely change: the logarithms run only
+    // when the screen or the settings did.
+    if (cached_ && screen == cachedScreen_ && referenceResolution == cachedReference_ &&
+        matchWidthOrHeight == cachedMatch_)
+        return cachedScale_;
     const float logW = std::log2(screen.x / referenceResolution.x);
     const float logH = std::log2(screen.y / referenceResolution.y);
     const float m = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
-    return std::pow(2.0f, logW + (logH - logW) * m);
+    cachedScale_ = std::pow(2.0f, logW + (logH - logW) * m);
+    cachedScreen_ = screen;
+    cachedReference_ = referenceResolution;
+    cachedMatch_ = matchWidthOrHeight;
+    cached_ = true;
+    return cachedScale_;
 }
 
 void CanvasScaler::Visit(FieldVisitor& v) {

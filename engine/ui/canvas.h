@@ -63,6 +63,11 @@ class CanvasScaler : public Behaviour {
 
     float ComputeScale(Vector2 screenPixels) const;
     void Visit(FieldVisitor& v) override;
+
+  private:
+    mutable Vector2 cachedScreen_{0.0f}, cachedReference_{0.0f};
+    mutable float cachedMatch_ = 0.0f, cachedScale_ = 1.0f;
+    mutable bool cached_ = false;
 };
 
 }  // namespace engine

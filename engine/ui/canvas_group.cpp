@@ -10,13 +10,13 @@ namespace {
 template <class F>
 void ForGroups(const GameObject* g, F&& f) {
     for (; g; g = g->parentObject()) {
-        bool stop = false;
-        for (auto* cg : g->GetComponents<CanvasGroup>()) {
-            if (!cg->enabled()) continue;
-            if (!f(*cg)) return;
-            stop = stop || cg->ignoreParentGroups;
-        }
-        if (stop) return;
+        bool stop = false, done = false;
+        g->ForEachComponent<CanvasGroup>([&](const CanvasGroup& cg) {
+            if (done || !cg.enabled()) return;
+            if (!f(cg)) done = true;
+            stop = stop || cg.ignoreParentGroups;
+        });
+        if (stop || done) return;
     }
 }
 }  // namespace

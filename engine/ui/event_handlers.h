@@ -2,6 +2,8 @@
 // Pointer and selection events. A behaviour takes an event by deriving from its
 // handler interface; the event system finds the handler on the object under the
 // pointer or, failing that, on its nearest ancestor that has one.
+#include <algorithm>
+#include <array>
 #include <vector>
 
 #include "engine/core/game_object.h"
@@ -145,13 +147,29 @@ class ExecuteEvents {
     template <class H, class F>
     static bool Execute(GameObject* g, F&& fn) {
         if (!Alive(g)) return false;
-        std::vector<Ref<Component>> targets;
+        // The handlers are found first, since a handler may change the component list;
+        // a few fit in place, so delivering an event every frame makes no heap list.
+        constexpr size_t kInPlace = 8;
+        std::array<Ref<Component>, kInPlace> near;
+        std::vector<Ref<Component>> far;
+        size_t count = 0;
         for (const auto& c : g->components())
-            if (Live<H>(c.get())) targets.emplace_back(c.get());
-        for (auto& r : targets)
+            if (Live<H>(c.get())) {
+                if (count < kInPlace)
+                    near[count].Reset(c.get());
+                else
+                    far.emplace_back(c.get());
+                ++count;
+            }
+        const auto deliver = [&fn](const Ref<Component>& r) {
             if (Component* c = r.Get())
                 if (H* h = Live<H>(c)) fn(*h);
-        return !targets.empty();
+        };
+        for (size_t i = 0; i < std::min(count, kInPlace); ++i)
+            deliver(near[i]);
+        for (const auto& r : far)
+            deliver(r);
+        return count != 0;
     }
     // The object itself or its nearest ancestor with a handler.
     template <class H>
@@ -174,7 +192,7 @@ class ExecuteEvents {
         if (!c || c->IsDestroyed()) return nullptr;
         H* h = dynamic_cast<H*>(c);
         if (!h) return nullptr;
-        if (auto* b = dynamic_cast<Behaviour*>(c); b && !b->isActiveAndEnabled()) return nullptr;
+        if (auto* b = ComponentAs<Behaviour>(c); b && !b->isActiveAndEnabled()) return nullptr;
         return h;
     }
 };

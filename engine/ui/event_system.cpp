@@ -1,6 +1,7 @@
 #include "engine/ui/event_system.h"
 
 #include <algorithm>
+#include <array>
 
 #include "engine/core/input.h"
 #include "engine/core/time.h"
@@ -81,10 +82,20 @@ void EventSystem::EnterExit(PointerEventData& p, GameObject* newEnter) {
                       [a](const Ref<GameObject>& r) { return r.Get() == a || !r.Get(); });
     }
     p.pointerEnter.Reset(newEnter);
-    std::vector<GameObject*> entering;
-    for (GameObject* b = newEnter; b && b != common; b = b->parentObject())
-        entering.push_back(b);
-    for (GameObject* b : entering) {
+    // The path is taken before any handler runs (a handler may re-parent); it is kept in
+    // place, so a finger sliding over rows makes no heap list.
+    constexpr size_t kInPlace = 32;
+    std::array<Ref<GameObject>, kInPlace> near;
+    std::vector<Ref<GameObject>> far;
+    size_t count = 0;
+    for (GameObject* b = newEnter; b && b != common; b = b->parentObject(), ++count)
+        if (count < kInPlace)
+            near[count].Reset(b);
+        else
+            far.emplace_back(b);
+    for (size_t i = 0; i < count; ++i) {
+        GameObject* b = i < kInPlace ? near[i].Get() : far[i - kInPlace].Get();
+        if (!b) continue;
         ExecuteEvents::Execute<IPointerEnterHandler>(
             b, [&](IPointerEnterHandler& x) { x.OnPointerEnter(p); });
         p.hovered.emplace_back(b);
@@ -192,8 +203,8 @@ void EventSystem::Process() {
         p.pointerId = t.fingerId;
         p.delta = began ? Vector2(0.0f) : t.position - p.position;
         p.position = t.position;
-        auto hits = ui_.Raycast(t.position);
-        p.pointerCurrentRaycast = hits.empty() ? RaycastResult{} : hits.front();
+        ui_.RaycastInto(t.position, hits_);
+        p.pointerCurrentRaycast = hits_.empty() ? RaycastResult{} : hits_.front();
         p.pointerCurrentRaycast.screenPosition = t.position;
         // A touch that began and ended between two frames still presses first.
         if (began ||
@@ -217,10 +228,10 @@ void EventSystem::Process() {
         PointerEventData p;
         p.position = s.point;
         p.scrollDelta = s.delta;
-        auto hits = ui_.Raycast(s.point);
-        if (hits.empty()) continue;
-        p.pointerCurrentRaycast = hits.front();
-        ExecuteEvents::ExecuteHierarchy<IScrollHandler>(hits.front().gameObject,
+        ui_.RaycastInto(s.point, hits_);
+        if (hits_.empty()) continue;
+        p.pointerCurrentRaycast = hits_.front();
+        ExecuteEvents::ExecuteHierarchy<IScrollHandler>(hits_.front().gameObject,
                                                         [&](IScrollHandler& h) { h.OnScroll(p); });
     }
     scrolls_.clear();

@@ -58,6 +58,7 @@ class EventSystem {
         Vector2 point, delta;
     };
     std::vector<Scroll> scrolls_;
+    std::vector<RaycastResult> hits_;  // reused by every cast of a frame
 };
 
 }  // namespace engine

@@ -20,18 +20,23 @@ void LayoutGroup::Visit(FieldVisitor& v) {
     v("padding", padding)("childAlignment", childAlignment);
 }
 
-std::vector<Transform*> LayoutGroup::LayoutChildren() const {
-    std::vector<Transform*> out;
-    for (Transform* c : transform()->Children())
-        if (c->gameObject()->activeSelf() && c->isRect()) out.push_back(c);
-    return out;
+int LayoutGroup::LayoutChildCount() const {
+    int n = 0;
+    ForLayoutChildren([&n](Transform*) { ++n; });
+    return n;
 }
 
 void LayoutGroup::Place(Transform* child, float x, float y, Vector2 size) {
     RectData& r = child->EnsureRect();
-    r.anchorMin = r.anchorMax = Vector2(0.0f, 1.0f);
+    const Vector2 corner(0.0f, 1.0f);
+    const Vector2 at(x + size.x * r.pivot.x, -(y + size.y * (1.0f - r.pivot.y)));
+    // A child already in place is left alone: the layout pass reconciles it next anyway.
+    if (r.anchorMin == corner && r.anchorMax == corner && r.sizeDelta == size &&
+        r.anchoredPosition == at && r.synced)
+        return;
+    r.anchorMin = r.anchorMax = corner;
     r.sizeDelta = size;
-    r.anchoredPosition = {x + size.x * r.pivot.x, -(y + size.y * (1.0f - r.pivot.y))};
+    r.anchoredPosition = at;
     RectTransformUtil::Sync(child);
 }
 
@@ -47,14 +52,15 @@ void HorizontalOrVerticalLayoutGroup::Visit(FieldVisitor& v) {
 }
 
 Vector2 HorizontalOrVerticalLayoutGroup::Preferred(bool vertical) const {
-    const auto kids = LayoutChildren();
     float along = 0, across = 0;
-    for (Transform* c : kids) {
+    int count = 0;
+    ForLayoutChildren([&](Transform* c) {
         const Vector2 s = RectTransformUtil::Size(c);
         along += vertical ? s.y : s.x;
         across = std::max(across, vertical ? s.x : s.y);
-    }
-    if (!kids.empty()) along += spacing * static_cast<float>(kids.size() - 1);
+        ++count;
+    });
+    if (count > 0) along += spacing * static_cast<float>(count - 1);
     const float padAlong = vertical ? padding.top + padding.bottom : padding.left + padding.right;
     const float padAcross = vertical ? padding.left + padding.right : padding.top + padding.bottom;
     return vertical ? Vector2(across + padAcross, along + padAlong)
@@ -69,7 +75,7 @@ void HorizontalOrVerticalLayoutGroup::Arrange(bool vertical) {
     const Vector2 frac = AlignmentFraction();
     float cursor = vertical ? padding.top + (size.y - need.y) * frac.y
                             : padding.left + (size.x - need.x) * frac.x;
-    for (Transform* c : LayoutChildren()) {
+    ForLayoutChildren([&](Transform* c) {
         Vector2 s = RectTransformUtil::Size(c);
         if (vertical && childControlWidth) s.x = inner.x;
         if (!vertical && childControlHeight) s.y = inner.y;
@@ -80,7 +86,7 @@ void HorizontalOrVerticalLayoutGroup::Arrange(bool vertical) {
             Place(c, cursor, padding.top + (inner.y - s.y) * frac.y, s);
             cursor += s.x + spacing;
         }
-    }
+    });
 }
 
 int GridLayoutGroup::Columns(int count) const {
@@ -103,7 +109,7 @@ int GridLayoutGroup::Columns(int count) const {
 }
 
 Vector2 GridLayoutGroup::PreferredSize() const {
-    const int n = static_cast<int>(LayoutChildren().size());
+    const int n = LayoutChildCount();
     const int cols = std::min(Columns(n), std::max(n, 1));
     const int rows = n > 0 ? (n + cols - 1) / cols : 0;
     return {padding.left + padding.right + cols * cellSize.x + std::max(0, cols - 1) * spacing.x,
@@ -111,8 +117,7 @@ Vector2 GridLayoutGroup::PreferredSize() const {
 }
 
 void GridLayoutGroup::SetLayout() {
-    const auto kids = LayoutChildren();
-    const int n = static_cast<int>(kids.size());
+    const int n = LayoutChildCount();
     if (n == 0) return;
     const int cols = std::min(Columns(n), n);
     const int rows = (n + cols - 1) / cols;
@@ -122,11 +127,13 @@ void GridLayoutGroup::SetLayout() {
     const Vector2 frac = AlignmentFraction();
     const float x0 = padding.left + (size.x - padding.left - padding.right - block.x) * frac.x;
     const float y0 = padding.top + (size.y - padding.top - padding.bottom - block.y) * frac.y;
-    for (int i = 0; i < n; ++i) {
+    int i = 0;
+    ForLayoutChildren([&](Transform* c) {
         const int col = i % cols, row = i / cols;
-        Place(kids[static_cast<size_t>(i)], x0 + col * (cellSize.x + spacing.x),
-              y0 + row * (cellSize.y + spacing.y), cellSize);
-    }
+        Place(c, x0 + col * (cellSize.x + spacing.x), y0 + row * (cellSize.y + spacing.y),
+              cellSize);
+        ++i;
+    });
 }
 
 void GridLayoutGroup::Visit(FieldVisitor& v) {

@@ -2,7 +2,7 @@
 // Layout groups place their active children in a column, a row or a grid inside the
 // group's rectangle (less the padding), from the top-left, aligned by
 // `childAlignment`. Children are anchored to the group's top-left corner.
-#include "engine/core/component.h"
+#include "engine/core/game_object.h"
 #include "engine/ui/text.h"
 
 namespace engine {
@@ -25,7 +25,14 @@ class LayoutGroup : public Behaviour {
     void Visit(FieldVisitor& v) override;
 
   protected:
-    std::vector<Transform*> LayoutChildren() const;
+    // Calls f(Transform*) for each active child with a rectangle, in order.
+    template <class F>
+    void ForLayoutChildren(F&& f) const {
+        const auto& kids = gameObject()->children();
+        for (size_t i = 0; i < kids.size(); ++i)
+            if (kids[i]->activeSelf() && kids[i]->transform()->isRect()) f(kids[i]->transform());
+    }
+    int LayoutChildCount() const;
     // Puts a child's top-left corner at (x, y) measured down from the top-left, UI units.
     static void Place(Transform* child, float x, float y, Vector2 size);
     // 0, 0.5 or 1 for the alignment's horizontal and vertical parts (y from the top).

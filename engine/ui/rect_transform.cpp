@@ -48,8 +48,19 @@ Vector2 RectTransformUtil::AnchorReference(const Transform* t) {
 
 void RectTransformUtil::Sync(Transform* t) {
     if (!t || !t->rect()) return;
+    const Transform* p = t->parent();
+    if (p && p->isRect())
+        Sync(t, Size(p), p->rect()->pivot);
+    else
+        Sync(t, Vector2(0.0f), Vector2(0.0f));
+}
+
+void RectTransformUtil::Sync(Transform* t, Vector2 parentSize, Vector2 parentPivot) {
+    if (!t || !t->rect()) return;
     RectData& r = *t->rect();
-    const Vector2 ref = AnchorReference(t);
+    // The anchor reference point, as AnchorReference finds it, from the parent's rectangle.
+    const Vector2 anchor = r.anchorMin + (r.anchorMax - r.anchorMin) * r.pivot;
+    const Vector2 ref = parentSize * (anchor - parentPivot);
     const Vector3 lp = t->localPosition();
     const Vector2 local(lp.x, lp.y);
     Vector2 wanted = local;

@@ -35,6 +35,8 @@ class RectTransformUtil {
 
     // Reconciles the local and anchored positions of one object.
     static void Sync(Transform* t);
+    // The same when the parent's size and pivot are known (zero size: no rectangle parent).
+    static void Sync(Transform* t, Vector2 parentSize, Vector2 parentPivot);
     // Of a whole subtree, parents first.
     static void SyncTree(Transform* t);
 

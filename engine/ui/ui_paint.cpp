@@ -58,10 +58,32 @@ void PaintImage(UiPainter& p, const Image& img, const Rect& r, const std::array<
                 return;
             }
             break;
-        case Image::Type::Filled:
+        case Image::Type::Filled: {
+            // A bar of a sliced sprite fills as the sprite sliced into the filled part,
+            // so its ends stay round and crisp at every amount instead of stretching.
+            const auto method = img.fillMethod;
+            if (tex && s->sliced() &&
+                (method == Image::FillMethod::Horizontal ||
+                 method == Image::FillMethod::Vertical)) {
+                const float a = std::clamp(img.fillAmount, 0.0f, 1.0f);
+                if (a <= 0.0f) return;
+                const bool fromEnd = img.fillOrigin == 1;
+                Rect part = box;
+                if (method == Image::FillMethod::Horizontal) {
+                    part.width = box.width * a;
+                    if (fromEnd) part.x = box.xMax() - part.width;
+                } else {
+                    part.height = box.height * a;
+                    if (fromEnd) part.y = box.yMax() - part.height;
+                }
+                const float ppu = s->pixelsPerUnit > 0 ? 100.0f / s->pixelsPerUnit : 1.0f;
+                p.DrawSliced(part, *tex, s->border, c, uv, scale * ppu);
+                return;
+            }
             p.DrawFilled(box, tex, static_cast<FillMethod>(img.fillMethod), img.fillOrigin,
                          img.fillAmount, img.fillClockwise, c, uv);
             return;
+        }
         case Image::Type::Tiled:
             if (tex && s->rect.width > 0 && s->rect.height > 0) {
                 const float ppu = s->pixelsPerUnit > 0 ? 100.0f / s->pixelsPerUnit : 1.0f;

@@ -50,6 +50,8 @@ class UISystem final : public EngineSystem, public UiLayer {
     static bool IsWorldSpace(const Layer& layer);
     // Every element under a screen point, top first (on the last layout).
     std::vector<RaycastResult> Raycast(Vector2 screenPoint) const;
+    // The same into a list the caller keeps (cleared first), so a frame makes none.
+    void RaycastInto(Vector2 screenPoint, std::vector<RaycastResult>& hits) const;
 
     EventSystem& events() { return events_; }
 
@@ -64,7 +66,9 @@ class UISystem final : public EngineSystem, public UiLayer {
     void PaintWorldUi(std::vector<WorldUiPanel>& panels) override;
 
   private:
-    void LayoutTree(Transform* t, size_t layer, std::vector<Layer>& out, UIRect clip, bool clipped);
+    void LayoutTree(Transform* t, size_t layer, UIRect clip, bool clipped, Vector2 parentSize,
+                    Vector2 parentPivot);
+    Layer& OpenLayer(Canvas* c, int sortingOrder, int sequence);
 
     Engine& engine_;
     EventSystem events_;
@@ -72,6 +76,7 @@ class UISystem final : public EngineSystem, public UiLayer {
     std::vector<int> sequence_;
     int nextSequence_ = 0;
     std::vector<Layer> layers_;
+    std::vector<std::vector<DrawItem>> spareItems_;
     bool painting_ = false;  // registered with the render system
 };
 

@@ -15,6 +15,7 @@
 #include "src/config/message_template.h"
 #include "src/platform/analytics_manager.h"
 #include "src/platform/sound_2d_key2audio_proxy.h"
+#include "src/ui/panel_manager.h"
 
 namespace game {
 
@@ -91,9 +92,12 @@ void GameApplication::Awake() {
 void GameApplication::Update() {
     if (_instance.Get() != this) return;
     Super::Update();
+    // The back key closes the top panel that allows it; only with none does it quit.
     if (engine::Application::platform() == engine::RuntimePlatform::Phone &&
-        engine::Input::GetKeyDown("escape"))
-        QuitApp();
+        engine::Input::GetKeyDown("escape")) {
+        PanelManager* panels = PanelManager::Instance();
+        if (!panels || !panels->CloseTopOnBack()) QuitApp();
+    }
 }
 
 void GameApplication::OnApplicationFocus(bool focused) {

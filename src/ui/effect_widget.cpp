@@ -3,6 +3,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/ui/rect_transform.h"
+#include "src/ui/panel_manager.h"
 
 namespace game {
 
@@ -220,10 +221,16 @@ void EffectWidget::DirectDestroy() {
     if (engine::Alive(gameObject())) engine::Destroy(gameObject());
 }
 
+void EffectWidget::OnBack() {
+    if (PanelManager* pm = PanelManager::Instance())
+        pm->ClosePanel(this, PanelManager::CloseType::FadeOutAndDestroy, {}, 0.2f, Ease::Linear);
+}
+
 void EffectWidget::Visit(engine::FieldVisitor& v) {
     Super::Visit(v);
     v("mCanvasGroup", mCanvasGroup)("mCanvasScaler", mCanvasScaler)("mCutScreen", mCutScreen)(
-        "mAnimator", mAnimator)("mUGUIAnimationEvent", mUGUIAnimationEvent);
+        "mAnimator", mAnimator)("mUGUIAnimationEvent", mUGUIAnimationEvent)("b_CloseOnBack",
+                                                                            b_CloseOnBack);
 }
 
 }  // namespace game

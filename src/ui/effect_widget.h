@@ -23,6 +23,8 @@ class EffectWidget : public engine::Behaviour {
     engine::Ref<engine::CanvasGroup> mCutScreen;
     engine::Ref<engine::Animator> mAnimator;
     engine::Ref<UGUIAnimationEvent> mUGUIAnimationEvent;
+    // The back key (Escape) may close this panel while it is the top one.
+    bool b_CloseOnBack = false;
 
     virtual void SuperOnAwake() = 0;
     virtual void SuperOnStart() = 0;
@@ -69,6 +71,9 @@ class EffectWidget : public engine::Behaviour {
 
     void Awake() override;
     void Start() override;
+    // What the back key does to a panel that allows it: fades it out (0.2 s).
+    virtual void OnBack();
+
     void Visit(engine::FieldVisitor& v) override;
 
   protected:

@@ -1,6 +1,8 @@
 #include "src/ui/panel_manager.h"
 
 #include "engine/core/game_object.h"
+#include "engine/core/input.h"
+#include "engine/core/time.h"
 
 namespace game {
 
@@ -39,6 +41,36 @@ void PanelManager::ClosePanel(EffectWidget* t, CloseType type, ED_Void tweencall
             break;
     }
     ShowScreenMaskTime(duration);
+}
+
+EffectWidget* PanelManager::TopPanel() {
+    std::erase_if(opened_, [](const engine::Ref<EffectWidget>& r) { return !r.Get(); });
+    for (auto it = opened_.rbegin(); it != opened_.rend(); ++it) {
+        EffectWidget* p = it->Get();
+        if (!p->gameObject()->activeInHierarchy() || p->gameObject()->IsDestroyPending()) continue;
+        // Closing panels have given up their input first.
+        const engine::CanvasGroup* g = p->mCanvasGroup.Get();
+        if (g && !g->blocksRaycasts) continue;
+        return p;
+    }
+    return nullptr;
+}
+
+bool PanelManager::CloseTopOnBack() {
+    const int frame = engine::Time::frameCount();
+    if (frame == backFrame_) return backClosed_;
+    backFrame_ = frame;
+    backClosed_ = false;
+    if (maskRunning_) return false;  // a transition runs: the screen takes no input
+    EffectWidget* top = TopPanel();
+    if (!top || !top->b_CloseOnBack) return false;
+    top->OnBack();
+    backClosed_ = true;
+    return true;
+}
+
+void PanelManager::Update() {
+    if (engine::Input::GetKeyDown("escape")) CloseTopOnBack();
 }
 
 GameObject* PanelManager::FindMask() {

@@ -46,6 +46,7 @@ class PanelManager : public engine::Singleton<PanelManager> {
         if (!go) return nullptr;
         T* t = go->GetComponent<T>();
         if (!t) t = go->AddComponent<T>();
+        opened_.emplace_back(t);
         callback(t);
         switch (type) {
             case OpenType::None:
@@ -82,10 +83,22 @@ class PanelManager : public engine::Singleton<PanelManager> {
     void UpdateScreenMaskTime();
     bool maskRunning() const { return maskRunning_; }
 
+    // The back key: closes the top panel (the last opened that is still shown and not
+    // closing) when it allows it and no transition runs. Answers whether it closed one;
+    // called again in the same frame it only repeats that answer, so the key closes one
+    // panel whoever asks.
+    bool CloseTopOnBack();
+    // The top panel as CloseTopOnBack sees it, or none.
+    EffectWidget* TopPanel();
+    void Update() override;
+
   private:
     engine::GameObject* Spawn(const std::string& path, engine::Transform* parent);
     engine::GameObject* FindMask();
     bool maskRunning_ = false;
+    std::vector<engine::Ref<EffectWidget>> opened_;  // in opening order
+    int backFrame_ = -1;
+    bool backClosed_ = false;
     engine::RoutineId maskRoutine_ = 0;
 };
 

@@ -128,6 +128,33 @@ TEST_F(Lifecycle, ComponentQueriesAndSceneLookup) {
     EXPECT_EQ(engine::FindObjectsOfType<Recorder>(true).size(), 3u);
 }
 
+// Lookups by registered type: kinds and bases are found, and a subclass that never
+// declared its own type is still told apart from its base (never cast to it wrongly).
+class UndeclaredRecorder : public Recorder {
+  public:
+    int extra = 7;
+};
+
+TEST_F(Lifecycle, ComponentLookupsByTypeFindKindsBasesAndUndeclaredSubclasses) {
+    GameObject* g = GameObject::Create("Mixed");
+    auto* plain = g->AddComponent<Recorder>();
+    auto* sub = g->AddComponent<UndeclaredRecorder>();
+    EXPECT_EQ(g->GetComponent<Recorder>(), plain);
+    EXPECT_EQ(g->GetComponent<UndeclaredRecorder>(), sub);
+    EXPECT_EQ(g->GetComponent<engine::Behaviour>(), plain);
+    EXPECT_EQ(g->GetComponent<engine::Component>(), g->transform());
+    EXPECT_EQ(g->GetComponents<Recorder>().size(), 2u);
+    EXPECT_EQ(g->GetComponents<UndeclaredRecorder>().size(), 1u);
+    EXPECT_EQ(g->GetComponent<coretest::Holder>(), nullptr);
+    int behaviours = 0;
+    g->ForEachComponent<engine::Behaviour>([&](engine::Behaviour&) { ++behaviours; });
+    EXPECT_EQ(behaviours, 2);
+    EXPECT_TRUE(Recorder::StaticType().IsA(engine::Behaviour::StaticType()));
+    EXPECT_TRUE(Recorder::StaticType().IsA(engine::Component::StaticType()));
+    EXPECT_FALSE(engine::Behaviour::StaticType().IsA(Recorder::StaticType()));
+    EXPECT_FALSE(Recorder::StaticType().IsA(coretest::Holder::StaticType()));
+}
+
 TEST_F(Lifecycle, MessagesByMethodName) {
     auto* go = GameObject::Create("m");
     auto* a = go->AddComponent<coretest::Holder>();

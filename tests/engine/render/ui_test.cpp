@@ -173,3 +173,88 @@ TEST(UiDrawing, LayersImagesClipAlphaAndText) {
 }
 
 }  // namespace
+
+namespace {
+
+// A sliced sprite cut from part of an atlas keeps its borders at their own pixels: the
+// border texels fill the border and only the middle texels stretch over the middle.
+TEST(UiDrawing, SlicedSpriteFromAnAtlasKeepsItsBorderTexels) {
+    engine::testing::HarnessOptions o;
+    o.screenWidth = 200;
+    o.screenHeight = 200;
+    engine::testing::Harness h(o);
+    h.NewScene();
+    AddCamera();
+    auto* rs = RenderSystem::Current();
+    // An 8x4 page: green on the left half, a frame (red 1-pixel border, white middle) on
+    // the right half.
+    Bitmap img{8, 4, std::vector<uint8_t>(128, 255)};
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x) {
+            uint8_t* px = &img.rgba[(y * 8 + x) * 4];
+            const bool border = x == 4 || x == 7 || y == 0 || y == 3;
+            if (x < 4)
+                px[0] = px[2] = 0;
+            else if (border)
+                px[1] = px[2] = 0;
+        }
+    auto page = std::make_shared<Texture>("page", img);
+    page->filterMode = FilterMode::Point;
+    page->mipmaps = false;
+    TestLayer layer;
+    layer.paint = [&](UiPainter& p) {
+        p.DrawSliced(Rect(0, 0, 200, 200), *page, Vector4(1), Color::White(),
+                     Rect(0.5f, 0, 0.5f, 1), 8.0f);
+    };
+    rs->AddUiLayer(&layer);
+    const Bitmap shot = rs->RenderNow();
+    rs->RemoveUiLayer(&layer);
+    for (int x : {2, 6, 194, 198})
+        EXPECT_TRUE(Near(shot.PixelAt(x, 100), Color(1, 0, 0))) << "border at x " << x;
+    for (int x : {10, 20, 100, 180, 190})
+        EXPECT_TRUE(Near(shot.PixelAt(x, 100), Color(1, 1, 1))) << "middle at x " << x;
+}
+
+}  // namespace
+
+namespace {
+
+// The frame-rate overlay: every pixel of its text lies inside its dark box, on a small
+// and a large screen.
+TEST(UiDrawing, StatsOverlayTextFitsItsBox) {
+    for (const Vector2 screen : {Vector2(540, 960), Vector2(1080, 1920)}) {
+        SCOPED_TRACE(screen.x);
+        engine::testing::HarnessOptions o;
+        o.screenWidth = static_cast<int>(screen.x);
+        o.screenHeight = static_cast<int>(screen.y);
+        engine::testing::Harness h(o);
+        h.NewScene();
+        AddCamera(Color(0.5f, 0.5f, 0.5f));  // mid grey: the box darker, the text brighter
+        auto* rs = RenderSystem::Current();
+        rs->showStats = true;
+        h.StepFrames(3);
+        const Bitmap shot = rs->RenderNow();
+        if (shot.empty()) GTEST_SKIP() << "no GL context for the picture";
+        int bx0 = shot.width, by0 = shot.height, bx1 = -1, by1 = -1;  // the box
+        int tx0 = shot.width, ty0 = shot.height, tx1 = -1, ty1 = -1;  // the text
+        for (int y = 0; y < shot.height; ++y)
+            for (int x = 0; x < shot.width; ++x) {
+                const Color32 px = shot.PixelAt(x, y);
+                if (px.r < 90 && px.g < 90 && px.b < 90) {
+                    bx0 = std::min(bx0, x), by0 = std::min(by0, y);
+                    bx1 = std::max(bx1, x), by1 = std::max(by1, y);
+                } else if (px.r > 200 && px.g > 200 && px.b > 200) {
+                    tx0 = std::min(tx0, x), ty0 = std::min(ty0, y);
+                    tx1 = std::max(tx1, x), ty1 = std::max(ty1, y);
+                }
+            }
+        ASSERT_GE(bx1, 0) << "no box";
+        ASSERT_GE(tx1, 0) << "no text";
+        EXPECT_GE(tx0, bx0);
+        EXPECT_GE(ty0, by0);
+        EXPECT_LE(tx1, bx1);
+        EXPECT_LE(ty1, by1);
+    }
+}
+
+}  // namespace

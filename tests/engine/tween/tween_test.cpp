@@ -436,3 +436,48 @@ TEST(TweensWithoutEngine, NothingStartsAndHandlesOutliveTheirEngine) {
 }
 
 }  // namespace
+
+// Plain tweens move on a shorter way than those with callbacks; both must give the same
+// values on every frame, for every ease and lane count.
+TEST_F(Tweens, PlainAndCallbackTweensMoveAlike) {
+    for (int i = 0; i < engine::kEaseCount; ++i) {
+        SCOPED_TRACE(engine::EaseName(static_cast<Ease>(i)));
+        const Ease ease = static_cast<Ease>(i);
+        float plain = 0.2f, watched = 0.2f;
+        engine::Vector2 plain2(0.5f, -1.0f), watched2(0.5f, -1.0f);
+        tweens::To([&] { return plain; }, [&](float v) { plain = v; }, 0.9f, 1.5f).SetEase(ease);
+        tweens::To([&] { return watched; }, [&](float v) { watched = v; }, 0.9f, 1.5f)
+            .SetEase(ease)
+            .OnUpdate([] {});
+        tweens::To([&] { return plain2; }, [&](engine::Vector2 v) { plain2 = v; },
+                   engine::Vector2(3.0f, 2.0f), 1.5f)
+            .SetEase(ease);
+        tweens::To([&] { return watched2; }, [&](engine::Vector2 v) { watched2 = v; },
+                   engine::Vector2(3.0f, 2.0f), 1.5f)
+            .SetEase(ease)
+            .OnUpdate([] {});
+        for (int f = 0; f < 14; ++f) {
+            h.StepFrames(1);
+            ASSERT_EQ(plain, watched) << "frame " << f;
+            ASSERT_EQ(plain2, watched2) << "frame " << f;
+        }
+    }
+}
+
+TEST(TweenManagerUpdate, ACallbackThatClearsTheManagerMidUpdateLeavesItEmptyAndUsable) {
+    engine::TweenManager m;
+    float a = 0, b = 0;
+    tweens::To([&] { return a; }, [&](float v) { a = v; }, 1.0f, 10.0f).OnUpdate([&] {
+        m.Clear();
+    });
+    tweens::To([&] { return b; }, [&](float v) { b = v; }, 1.0f, 10.0f);
+    m.BeginFrame();
+    m.Update(0.1f, 0.1f);
+    EXPECT_EQ(m.ActiveCount(), 0);
+    EXPECT_EQ(b, 0.0f);
+    tweens::To([&] { return b; }, [&](float v) { b = v; }, 1.0f, 1.0f).SetEase(Ease::Linear);
+    m.BeginFrame();
+    m.Update(0.5f, 0.5f);
+    EXPECT_EQ(m.ActiveCount(), 1);
+    EXPECT_FLOAT_EQ(b, 0.5f);
+}

@@ -4,6 +4,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "src/config/config_manager.h"
 #include "src/ui/panel_manager.h"
 #include "tests/src/ui/ui_test_panel.h"
 
@@ -21,6 +22,7 @@ struct Ui {
     GameObject* mask = nullptr;
     Ui() {
         h.NewScene();
+        game::ConfigManager::Reset();  // this folder's string table, whatever ran before
         root = h.Instantiate("UI/Prefabs/UICanva");
         canvas = h.Find("UICanva/Canvas")->transform();
         mask = root->transform()->FindDeep("ScreenMask")->gameObject();
@@ -197,6 +199,55 @@ TEST(Singleton, ADestroyedInstanceAnswersNoneAndCreatesNothing) {
     ui.h.StepFrames(1);
     EXPECT_EQ(PanelManager::Instance(), nullptr);
     EXPECT_EQ(FindObjectsOfType<PanelManager>(true).size(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// The back key closes only the top panel, only when it allows it, only outside a
+// transition, and one panel per press.
+TEST(PanelManager, BackKeyClosesTheTopPanelWhereItAllows) {
+    struct Case {
+        const char* name;
+        bool lowerAllows, topAllows;
+        bool transition;
+        bool lowerAlive, topAlive;
+    };
+    const Case cases[] = {
+        {"top allows", true, true, false, true, false},
+        {"top refuses, the lower one is not reached", true, false, false, true, true},
+        {"a transition runs", true, true, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ui ui;
+        TestPanel* lower = ui.Open(PanelManager::OpenType::None, 0.0f);
+        TestPanel* top = ui.Open(PanelManager::OpenType::None, 0.0f);
+        lower->b_CloseOnBack = c.lowerAllows;
+        top->b_CloseOnBack = c.topAllows;
+        ui.h.StepSeconds(0.2f);
+        if (c.transition) PanelManager::Instance()->ShowScreenMaskTime(5.0f);
+        Ref<TestPanel> lowerRef(lower), topRef(top);
+        ui.h.PressKey("escape");
+        ui.h.StepSeconds(0.5f);
+        EXPECT_EQ(static_cast<bool>(lowerRef), c.lowerAlive);
+        EXPECT_EQ(static_cast<bool>(topRef), c.topAlive);
+    }
+    // Two presses close two panels, the top one first.
+    Ui ui;
+    TestPanel* lower = ui.Open(PanelManager::OpenType::None, 0.0f);
+    TestPanel* top = ui.Open(PanelManager::OpenType::None, 0.0f);
+    lower->b_CloseOnBack = top->b_CloseOnBack = true;
+    Ref<TestPanel> lowerRef(lower), topRef(top);
+    ui.h.StepSeconds(0.2f);
+    ui.h.PressKey("escape");
+    ui.h.StepSeconds(0.5f);
+    EXPECT_TRUE(lowerRef);
+    EXPECT_FALSE(topRef);
+    ui.h.PressKey("escape");
+    ui.h.StepSeconds(0.5f);
+    EXPECT_FALSE(lowerRef);
 }
 
 }  // namespace

@@ -85,6 +85,42 @@ TEST(UIGallery, TouchesOpenAndCloseEveryPanelTypeAndDriveTheWidgets) {
     EXPECT_GT(px.r, px.b + 80);
 }
 
+// What a player sees and does beyond taps: the progress bar shows its track where it is
+// not yet filled, the list's rows stay inside its frame, and the back key closes the open
+// panel.
+TEST(UIGallery, ProgressBarShowsItsTrackAndTheBackKeyClosesThePanel) {
+    engine::testing::Harness h;
+    ASSERT_NE(h.LoadScene("UIGallery"), nullptr);
+    h.StepFrames(2);
+    auto* gallery = FindObjectOfType<UIGallery>();
+    ASSERT_NE(gallery, nullptr);
+    h.Tap(Centre(h, "Gallery/Buttons/Open"));
+    ASSERT_TRUE(gallery->mPanel);
+    Ref<GameObject> panel(gallery->mPanel->gameObject());
+    h.StepSeconds(0.6f);
+    h.PressKey("escape");
+    h.StepSeconds(0.6f);
+    EXPECT_FALSE(panel);
+
+    RenderSystem* rs = RenderSystem::Current();
+    ASSERT_NE(rs, nullptr);
+    const Bitmap shot = rs->RenderNow();
+    if (shot.empty()) GTEST_SKIP() << "no GL context for the picture";
+    const UIRect bar = RectTransformUtil::ScreenRect(h.Find("Gallery/Progress")->transform());
+    const auto at = [&](float x, float y) {
+        return shot.PixelAt(static_cast<int>(x), static_cast<int>(y));
+    };
+    const Color32 track = at(bar.x + bar.width * 0.9f, bar.center().y);
+    const Color32 outside = at(bar.x + bar.width * 0.9f, bar.yMax() + 6);
+    EXPECT_TRUE(track.r != outside.r || track.g != outside.g || track.b != outside.b)
+        << "no track behind the unfilled part";
+    // The list's rows are cut inside its frame: just above the frame's bottom edge, where
+    // a row would run on, the frame's own inside shows, not a row's blue.
+    const UIRect list = RectTransformUtil::ScreenRect(h.Find("Gallery/List")->transform());
+    const Color32 edge = at(list.center().x, list.y + 4);
+    EXPECT_FALSE(edge.b > edge.r + 100) << "a row runs over the frame's edge";
+}
+
 }  // namespace
 
 namespace {

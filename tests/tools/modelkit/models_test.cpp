@@ -25,9 +25,17 @@ tinygltf::Model Shipped(const std::string& name) {
     return g;
 }
 
-Model Recipe(const std::string& name) {
+// A recipe's source with its base recipes beneath it.
+nlohmann::json Source(const std::string& name) {
     std::ifstream in(kAssets.parent_path() / "assets-src" / "models" / (name + ".json"));
-    const RecipeResult r = BuildRecipe(nlohmann::json::parse(in, nullptr, true, true));
+    const nlohmann::json source = nlohmann::json::parse(in, nullptr, false, true);
+    EXPECT_FALSE(source.is_discarded()) << name;
+    if (!source.is_object() || !source.contains("base")) return source;
+    return DeriveRecipe(Source(source["base"].get<std::string>()), source);
+}
+
+Model Recipe(const std::string& name) {
+    const RecipeResult r = BuildRecipe(Source(name));
     EXPECT_TRUE(r.errors.empty()) << name << ": " << r.errors.front();
     return r.model;
 }
@@ -72,8 +80,15 @@ TEST(ShippedModels, TheSoldierHasTheNamedBonesEmptiesAndClips) {
     std::map<std::string, bool> loops;
     for (const tinygltf::Animation& a : g.animations)
         loops[a.name] = a.extras.Get("loop").Get<bool>();
-    EXPECT_EQ(loops, (std::map<std::string, bool>{
-                         {"idle", true}, {"walk", true}, {"shoot", false}, {"die", false}}));
+    EXPECT_EQ(loops, (std::map<std::string, bool>{{"idle", true},
+                                                  {"walk", true},
+                                                  {"shoot", false},
+                                                  {"die", false},
+                                                  {"hunker_shoot", false},
+                                                  {"hit", false},
+                                                  {"throw", false},
+                                                  {"climb", true},
+                                                  {"parachute", true}}));
 }
 
 TEST(ShippedModels, TheSoldierStandsFacesAndMovesAsItsClipsSay) {
@@ -97,7 +112,9 @@ TEST(ShippedModels, TheSoldierStandsFacesAndMovesAsItsClipsSay) {
         float from, to;
     };
     for (const Span& s :
-         {Span{"idle", 0, 2}, Span{"walk", 0, 1}, Span{"shoot", 0, 0.4f}, Span{"die", 0, 1}}) {
+         {Span{"idle", 0, 2}, Span{"walk", 0, 1}, Span{"shoot", 0, 0.4f}, Span{"die", 0, 1},
+          Span{"hunker_shoot", 0, 0.4f}, Span{"hit", 0, 0.3f}, Span{"throw", 0, 0.75f},
+          Span{"climb", 0, 1}, Span{"parachute", 0, 1.5f}}) {
         SCOPED_TRACE(s.clip);
         const int c = FindClip(m, s.clip);
         ASSERT_GE(c, 0);
@@ -148,12 +165,23 @@ TEST(ShippedModels, TheSoldierStandsFacesAndMovesAsItsClipsSay) {
 
     // Aiming, a held weapon's muzzle axis points straight ahead from the shoulder; carried,
     // it points ahead and down.
-    const auto aim = PoseAt(m, FindClip(m, "shoot"), 0.25f);
-    const glm::mat4 grip = aim[m.FindNode("weapon_point")];
-    EXPECT_GT(glm::dot(glm::normalize(glm::vec3(grip[2])), glm::vec3(0, 0, 1)), 0.99f);
-    EXPECT_GT(glm::dot(glm::normalize(glm::vec3(grip[1])), glm::vec3(0, 1, 0)), 0.95f);
-    EXPECT_GT(grip[3].y, 1.2f);
-    EXPECT_GT(grip[3].z, 0.15f);
+    // Kneeling, it aims the same way with its head just over metre-high cover.
+    for (const char* clip : {"shoot", "hunker_shoot"}) {
+        SCOPED_TRACE(clip);
+        const auto aim = PoseAt(m, FindClip(m, clip), 0.25f);
+        const glm::mat4 grip = aim[m.FindNode("weapon_point")];
+        EXPECT_GT(glm::dot(glm::normalize(glm::vec3(grip[2])), glm::vec3(0, 0, 1)), 0.99f);
+        EXPECT_GT(glm::dot(glm::normalize(glm::vec3(grip[1])), glm::vec3(0, 1, 0)), 0.95f);
+        EXPECT_GT(grip[3].z, 0.15f);
+    }
+    EXPECT_GT(PoseAt(m, FindClip(m, "shoot"), 0.25f)[m.FindNode("weapon_point")][3].y, 1.2f);
+    const auto kneel = PoseAt(m, FindClip(m, "hunker_shoot"), 0.25f);
+    EXPECT_GT(At(m, kneel, "head_point").y, 1.05f);
+    EXPECT_LT(At(m, kneel, "head_point").y, 1.35f);
+    for (const char* foot : {"foot_L", "foot_R"}) {
+        EXPECT_GT(At(m, kneel, foot).y, 0.0f) << foot;
+        EXPECT_LT(At(m, kneel, foot).y, 0.2f) << foot;
+    }
     for (const char* clip : {"idle", "walk"})
         for (float t : {0.0f, 0.25f, 0.5f}) {
             const glm::vec3 muzzle(PoseAt(m, FindClip(m, clip), t)[m.FindNode("weapon_point")][2]);
@@ -161,9 +189,42 @@ TEST(ShippedModels, TheSoldierStandsFacesAndMovesAsItsClipsSay) {
             EXPECT_LT(muzzle.y, -0.3f) << clip << " at " << t;
         }
 
+    // Hanging from a rope or a canopy, both hands are above the head.
+    for (const char* clip : {"climb", "parachute"}) {
+        const auto pose = PoseAt(m, FindClip(m, clip), 0.0f);
+        for (const char* hand : {"hand_L", "hand_R"})
+            EXPECT_GT(At(m, pose, hand).y, At(m, pose, "head_point").y + 0.1f) << clip << hand;
+    }
+    const auto thrown = PoseAt(m, FindClip(m, "throw"), 0.3f);
+    EXPECT_LT(At(m, thrown, "hand_R").z, At(m, thrown, "head_point").z);  // wound up behind
+
     const auto dead = PoseAt(m, FindClip(m, "die"), 1.0f);
     EXPECT_LT(At(m, dead, "head_point").y, 0.45f);
     EXPECT_LT(At(m, dead, "head_point").z, -1.2f);  // fell on its back
+}
+
+// One animator controller serves every enemy and the player: the variants keep the soldier's nodes,
+// in the same order, and its clips.
+TEST(ShippedModels, EnemyVariantsShareTheSoldiersSkeletonAndClips) {
+    const tinygltf::Model soldier = Shipped("ch_humanoid");
+    struct Case {
+        const char* name;
+        float height;
+    };
+    for (const Case& c : {Case{"ch_thrower", 1.8f}, Case{"ch_pilot", 1.8f}, Case{"ch_boss", 2.34f},
+                          Case{"ch_player", 1.8f}}) {
+        SCOPED_TRACE(c.name);
+        const tinygltf::Model g = Shipped(c.name);
+        ASSERT_EQ(g.nodes.size(), soldier.nodes.size());
+        for (size_t i = 0; i < g.nodes.size(); ++i)
+            EXPECT_EQ(g.nodes[i].name, soldier.nodes[i].name);
+        ASSERT_EQ(g.animations.size(), soldier.animations.size());
+        for (size_t i = 0; i < g.animations.size(); ++i)
+            EXPECT_EQ(g.animations[i].name, soldier.animations[i].name);
+        const tinygltf::Accessor& pos =
+            g.accessors[g.meshes[0].primitives[0].attributes.at("POSITION")];
+        EXPECT_NEAR(pos.maxValues[1], c.height, 0.08f * c.height);
+    }
 }
 
 TEST(ShippedModels, TheRifleShootsFromItsMuzzleAlongPlusZ) {
@@ -181,6 +242,183 @@ TEST(ShippedModels, TheRifleShootsFromItsMuzzleAlongPlusZ) {
     EXPECT_NEAR(tip.x, 0.0f, 1e-5f);
     EXPECT_GT(front - back, 0.8f);  // about a metre long, the grip near the origin
     EXPECT_LT(back, -0.3f);
+}
+
+// The nodes code finds by name: spun parts hold meshes, attach points are empties.
+TEST(ShippedModels, RigidModelsHaveTheNodesCodeFinds) {
+    struct Case {
+        const char* model;
+        std::vector<const char*> parts, empties;
+    };
+    const std::vector<Case> cases = {
+        {"air_helicopter", {"rotor", "tail_rotor"}, {"rope_point"}},
+        {"air_transport", {"propeller_L", "propeller_R"}, {"drop_point"}},
+        {"air_parachute", {}, {"harness_point"}},
+        {"air_rope", {"air_rope"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.model);
+        const Model m = Recipe(c.model);
+        EXPECT_TRUE(m.joints.empty());
+        for (const char* n : c.parts) {
+            ASSERT_GE(m.FindNode(n), 0) << n;
+            EXPECT_GE(m.nodes[m.FindNode(n)].mesh, 0) << n;
+        }
+        for (const char* n : c.empties) {
+            ASSERT_GE(m.FindNode(n), 0) << n;
+            EXPECT_EQ(m.nodes[m.FindNode(n)].mesh, -1) << n;
+        }
+    }
+    // The rope is one metre long downwards, so code scales it by the drop's length.
+    float top = -9, bottom = 9;
+    const Model rope = Recipe("air_rope");
+    for (const PosedTriangle& t : PosedTriangles(rope, PoseAt(rope, -1, 0)))
+        for (const glm::vec3& p : t.corner)
+            top = std::max(top, p.y), bottom = std::min(bottom, p.y);
+    EXPECT_NEAR(top, 0.0f, 1e-4f);
+    EXPECT_NEAR(bottom, -1.0f, 1e-4f);
+    // The rotor turns about its own vertical axis: its node sits on the mast.
+    const Model heli = Recipe("air_helicopter");
+    const glm::vec3 hub = At(heli, PoseAt(heli, -1, 0), "rotor");
+    EXPECT_NEAR(hub.x, 0.0f, 1e-4f);
+    EXPECT_GT(hub.y, 2.5f);
+}
+
+// Cover stands on the ground and hides a crouching soldier, no more.
+TEST(ShippedModels, CoverPiecesAreAboutAMetreHighOnTheGround) {
+    for (const char* name : {"prop_sandbags", "prop_barrier", "prop_fence", "prop_tyres",
+                             "prop_car_wreck", "prop_crate"}) {
+        SCOPED_TRACE(name);
+        const Model m = Recipe(name);
+        glm::vec3 lo(9), hi(-9);
+        for (const PosedTriangle& t : PosedTriangles(m, PoseAt(m, -1, 0)))
+            for (const glm::vec3& p : t.corner)
+                lo = glm::min(lo, p), hi = glm::max(hi, p);
+        EXPECT_NEAR(lo.y, 0.0f, 0.02f);
+        EXPECT_GT(hi.y, 0.95f);
+        EXPECT_LT(hi.y, 1.4f);
+        EXPECT_GT(hi.x - lo.x, 0.9f);  // wide enough to hide behind
+    }
+}
+
+// One column of a game table's rows, read from its source.
+std::vector<std::string> TableColumn(const std::string& table, const std::string& column) {
+    std::ifstream in(kAssets.parent_path() / "assets-src" / "tables" / (table + ".tsv"));
+    std::vector<std::string> values;
+    int index = -1;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::vector<std::string> cells;
+        for (size_t at = 0, tab = 0; tab != std::string::npos; at = tab + 1)
+            cells.push_back(line.substr(at, (tab = line.find('\t', at)) - at));
+        if (index < 0) {
+            index = static_cast<int>(std::find(cells.begin(), cells.end(), column) - cells.begin());
+            continue;
+        }
+        if (index < static_cast<int>(cells.size())) values.push_back(cells[index]);
+    }
+    EXPECT_FALSE(values.empty()) << table << "." << column;
+    return values;
+}
+
+std::vector<std::string> TableKeys(const std::string& table) {
+    return TableColumn(table, "key");
+}
+
+// Every row of the weapon table has its model; shots leave from its front.
+TEST(ShippedModels, EveryWeaponRowHasAModelWithAMuzzleAtItsFront) {
+    for (const std::string& key : TableKeys("WeaponTemplate")) {
+        SCOPED_TRACE(key);
+        const Model m = Recipe("wp_" + key);
+        const int muzzle = m.FindNode("muzzle");
+        ASSERT_GE(muzzle, 0);
+        EXPECT_EQ(m.nodes[muzzle].mesh, -1);
+        const int flash = m.FindNode("fire_effect");
+        ASSERT_GE(flash, 0);
+        EXPECT_EQ(m.nodes[flash].parent, muzzle);
+        const auto rest = PoseAt(m, -1, 0);
+        float front = -9, back = 9;
+        for (const PosedTriangle& t : PosedTriangles(m, rest))
+            for (const glm::vec3& p : t.corner)
+                front = std::max(front, p.z), back = std::min(back, p.z);
+        EXPECT_GT(At(m, rest, "muzzle").z, back + 0.6f * (front - back));
+        EXPECT_LT(At(m, rest, "muzzle").z, front + 0.01f);
+        EXPECT_LT(back, 0.05f);  // held at the origin, not in front of the hand
+    }
+}
+
+// Every skin row has its headwear, pivoted where it is worn: it wraps the head from its
+// attach point, neither floating off nor sunk into the body.
+TEST(ShippedModels, EverySkinRowHasHeadwearAroundItsAttachPoint) {
+    for (const std::string& key : TableKeys("SkinTemplate")) {
+        SCOPED_TRACE(key);
+        const Model m = Recipe("sk_" + key);
+        EXPECT_TRUE(m.joints.empty());
+        glm::vec3 lo(9), hi(-9);
+        for (const PosedTriangle& t : PosedTriangles(m, PoseAt(m, -1, 0)))
+            for (const glm::vec3& p : t.corner)
+                lo = glm::min(lo, p), hi = glm::max(hi, p);
+        EXPECT_GT(lo.y, -0.2f);
+        EXPECT_LT(lo.y, 0.3f);
+        EXPECT_LT(hi.y, 0.5f);
+        EXPECT_LT(std::abs(lo.x + hi.x), 0.05f);  // centred, left to right
+        EXPECT_LT(std::abs(lo.z + hi.z), 0.25f);
+        EXPECT_LT(hi.x - lo.x, 0.8f);
+    }
+    // Worn where the row says, on enemies and on the player alike.
+    for (const char* body : {"ch_humanoid", "ch_player"}) {
+        const Model m = Recipe(body);
+        for (const std::string& parent : TableColumn("SkinTemplate", "Parent")) {
+            const int at = m.FindNode(parent);
+            ASSERT_GE(at, 0) << body << " " << parent;
+            EXPECT_EQ(m.nodes[at].parent, m.FindNode("head")) << body << " " << parent;
+        }
+    }
+}
+
+// Projectiles are longest along their flight (+Z), pointed forward, centred on the origin.
+TEST(ShippedModels, ProjectilesFlyNoseFirstAlongPlusZ) {
+    for (const char* name : {"pj_arrow", "pj_rocket", "pj_shell"}) {
+        SCOPED_TRACE(name);
+        const Model m = Recipe(name);
+        glm::vec3 lo(9), hi(-9);
+        float frontWidth = 0;  // half-width of the foremost tenth
+        const auto triangles = PosedTriangles(m, PoseAt(m, -1, 0));
+        for (const PosedTriangle& t : triangles)
+            for (const glm::vec3& p : t.corner)
+                lo = glm::min(lo, p), hi = glm::max(hi, p);
+        for (const PosedTriangle& t : triangles)
+            for (const glm::vec3& p : t.corner)
+                if (p.z > hi.z - 0.1f * (hi.z - lo.z))
+                    frontWidth = std::max(frontWidth, std::abs(p.x));
+        EXPECT_GT(hi.z - lo.z, 2.0f * (hi.x - lo.x));
+        EXPECT_LT(std::abs(lo.z + hi.z), 0.3f * (hi.z - lo.z));
+        EXPECT_LT(frontWidth, 0.5f * (hi.x - lo.x));
+    }
+}
+
+// The first-person arms hold the weapon in the right hand, in front of the eye and below it.
+TEST(ShippedModels, TheArmsHoldTheWeaponBelowTheEye) {
+    const Model m = Recipe("fp_hands");
+    for (const char* bone : {"arm_root", "upper_arm_L", "upper_arm_R", "lower_arm_L", "lower_arm_R",
+                             "hand_L", "hand_R"})
+        EXPECT_GE(m.JointOf(m.FindNode(bone)), 0) << bone;
+    const int grip = m.FindNode("weapon_point");
+    ASSERT_GE(grip, 0);
+    EXPECT_EQ(m.nodes[grip].parent, m.FindNode("hand_R"));
+    for (const char* clip : {"idle", "shoot", "reload", "run", "grenade"}) {
+        const int c = FindClip(m, clip);
+        ASSERT_GE(c, 0) << clip;
+        const glm::vec3 at = At(m, PoseAt(m, c, 0.0f), "weapon_point");
+        EXPECT_GT(at.z, 0.3f) << clip;
+        EXPECT_LT(at.y, -0.1f) << clip;
+        EXPECT_LT(at.x, 0.0f) << clip;  // the right hand, on the -X side
+    }
+    // The recoil kicks the muzzle up and the weapon back.
+    const auto kick = PoseAt(m, FindClip(m, "shoot"), 0.04f), rest = PoseAt(m, -1, 0);
+    const int g = m.FindNode("weapon_point");
+    EXPECT_GT(glm::vec3(kick[g][2]).y, glm::vec3(rest[g][2]).y + 0.05f);
+    EXPECT_LT(kick[g][3].z, rest[g][3].z - 0.02f);
 }
 
 TEST(ShippedModels, TheCrateIsARigidMetreCubeOnTheGround) {
