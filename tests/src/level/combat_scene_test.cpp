@@ -64,7 +64,7 @@ TEST(CombatScene, MidFightABarrelChainBlackensAndThrowsTheEnemyBesideIt) {
     player->tran_HitTarget.Reset(p->transform());
     int deaths = 0;
     const auto placements = h.world().FindObjectsOfType<EnemyController>(false);
-    ASSERT_EQ(placements.size(), 9u);
+    ASSERT_EQ(placements.size(), 11u);
     auto nodeEnemies = [&] {
         std::vector<CharacterEnemy*> out;
         for (EnemyController* c : placements)
@@ -110,6 +110,16 @@ TEST(CombatScene, MidFightABarrelChainBlackensAndThrowsTheEnemyBesideIt) {
     h.StepSeconds(0.1f);
     EXPECT_LT(byName("Enemy_Occupation")->sEnemy->f_Hp, byName("Enemy_Occupation")->sEnemy->f_MaxHp)
         << "the chain reached the nearest neighbour";
+    h.StepSeconds(0.1f);
+
+    // The helicopter shot down takes its rider with it: one more death, reported once.
+    EnemyController* heli = byName("Enemy_Helicopter");
+    ASSERT_TRUE(heli->sPlane);
+    EXPECT_GT(heli->sDollyCart->position, 0.5f) << "flying its track";
+    heli->sPlane->DoImpactForce(heli->sPlane->f_Hp, 0, 0);
+    EXPECT_TRUE(heli->sPlane->b_IsDie);
+    EXPECT_TRUE(heli->sEnemy->b_IsDie);
+    EXPECT_EQ(deaths, 2);
     h.StepSeconds(0.1f);
 
     engine::Bitmap shot = engine::RenderSystem::Current()->RenderNow();
