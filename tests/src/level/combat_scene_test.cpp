@@ -64,7 +64,7 @@ TEST(CombatScene, MidFightABarrelChainBlackensAndThrowsTheEnemyBesideIt) {
     player->tran_HitTarget.Reset(p->transform());
     int deaths = 0;
     const auto placements = h.world().FindObjectsOfType<EnemyController>(false);
-    ASSERT_EQ(placements.size(), 11u);
+    ASSERT_EQ(placements.size(), 12u);
     auto nodeEnemies = [&] {
         std::vector<CharacterEnemy*> out;
         for (EnemyController* c : placements)
@@ -78,7 +78,12 @@ TEST(CombatScene, MidFightABarrelChainBlackensAndThrowsTheEnemyBesideIt) {
         c->ED_OnDie.Add([&](bool) { ++deaths; });
         c->ReadyComplete();
     }
-    h.StepSeconds(1.0f);
+    h.StepSeconds(0.3f);
+    EXPECT_TRUE(h.Find("Enemy_Parachute")
+                    ->GetComponent<EnemyController>()
+                    ->sEnemy->go_Parachute->activeSelf())
+        << "under its canopy";
+    h.StepSeconds(0.7f);
     auto byName = [&](const char* name) { return h.Find(name)->GetComponent<EnemyController>(); };
     EXPECT_TRUE(byName("Enemy_Patrol")->b_Moveing);
     EXPECT_TRUE(byName("Enemy_Combat")->sEnemy->b_combat);
