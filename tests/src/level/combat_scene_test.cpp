@@ -125,6 +125,7 @@ TEST(CombatScene, MidFightABarrelChainBlackensAndThrowsTheEnemyBesideIt) {
     EXPECT_TRUE(heli->sPlane->b_IsDie);
     EXPECT_TRUE(heli->sEnemy->b_IsDie);
     EXPECT_EQ(deaths, 2);
+    const float flying = heli->sPlane->transform()->position().y;
     h.StepSeconds(0.1f);
 
     engine::Bitmap shot = engine::RenderSystem::Current()->RenderNow();
@@ -134,6 +135,8 @@ TEST(CombatScene, MidFightABarrelChainBlackensAndThrowsTheEnemyBesideIt) {
     EXPECT_GT(c.fire, 40) << "the blasts";
     EXPECT_GT(c.black, 60) << "the blackened body";
     EXPECT_GT(c.ice, 60) << "the ice block";
+    h.StepSeconds(1.2f);
+    EXPECT_LT(heli->sPlane->transform()->position().y, flying - 2.0f) << "the helicopter crashes";
 }
 
 }  // namespace
