@@ -64,7 +64,7 @@ TEST(CombatScene, MidFightABarrelChainBlackensAndThrowsTheEnemyBesideIt) {
     player->tran_HitTarget.Reset(p->transform());
     int deaths = 0;
     const auto placements = h.world().FindObjectsOfType<EnemyController>(false);
-    ASSERT_EQ(placements.size(), 12u);
+    ASSERT_EQ(placements.size(), 13u);
     auto nodeEnemies = [&] {
         std::vector<CharacterEnemy*> out;
         for (EnemyController* c : placements)
@@ -83,7 +83,11 @@ TEST(CombatScene, MidFightABarrelChainBlackensAndThrowsTheEnemyBesideIt) {
                     ->GetComponent<EnemyController>()
                     ->sEnemy->go_Parachute->activeSelf())
         << "under its canopy";
-    h.StepSeconds(0.7f);
+    EnemyController* rope = h.Find("Enemy_Rope")->GetComponent<EnemyController>();
+    EXPECT_FALSE(rope->sEnemy->go_rig->activeSelf()) << "not yet down the rope";
+    EXPECT_TRUE(h.StepUntil([&] { return rope->sEnemy->go_rig->activeSelf(); }, 2.0f))
+        << "the rope's event starts the slide";
+    h.StepSeconds(0.2f);
     auto byName = [&](const char* name) { return h.Find(name)->GetComponent<EnemyController>(); };
     EXPECT_TRUE(byName("Enemy_Patrol")->b_Moveing);
     EXPECT_TRUE(byName("Enemy_Combat")->sEnemy->b_combat);
