@@ -140,6 +140,10 @@ TEST(CombatScene, MidFightABarrelChainBlackensAndThrowsTheEnemyBesideIt) {
     EXPECT_GT(c.black, 60) << "the blackened body";
     EXPECT_GT(c.ice, 60) << "the ice block";
     h.StepSeconds(1.2f);
+    EXPECT_EQ(h.log().Count(engine::LogLevel::Error), 0);
+    EXPECT_EQ(h.log().Count(engine::LogLevel::Warning), 0);
+    for (const auto& line : h.log().Lines())
+        if (line.level >= engine::LogLevel::Warning) ADD_FAILURE() << line.text;
     EXPECT_LT(heli->sPlane->transform()->position().y, flying - 2.0f) << "the helicopter crashes";
 }
 
