@@ -41,15 +41,9 @@ void BodyCharacter::DoBulletHit(const engine::Vector3& position, int damage, int
     CharacterController* character = sCharacterController.Get();
     if (!character || character->b_IsDie) return;
     if (!str_SoundName.empty()) SampleSound2D::Play3DEffect(position, str_SoundName, 5.0f);
-    if (!str_EffectName.empty()) {
-        if (auto* pool = PoolManager::Instance()) {
-            const std::string name = str_EffectName + character->str_PropertyEffectName;
-            if (engine::GameObject* fx = pool->CreatePool(name, PoolType::Effect, transform())) {
-                fx->transform()->SetPosition(position);
-                pool->TimingRecycleObj(5.0f, fx);
-            }
-        }
-    }
+    if (!str_EffectName.empty())
+        PoolManager::SpawnEffectAt(str_EffectName + character->str_PropertyEffectName, position,
+                                   5.0f, transform());
     character->DoImpactForce(damage, property_damage, damageType, en_PropertyType);
 }
 

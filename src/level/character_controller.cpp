@@ -102,15 +102,7 @@ void CharacterController::CharacterDie(engine::Transform*) {
     for (const auto& c : lis_Collider)
         if (c) c->SetEnabled(true);
     SKTools::TapticImpact(SKTools::TapticImpactType::Heavy);
-    if (!str_EffectName.empty()) {
-        if (auto* pool = PoolManager::Instance()) {
-            if (engine::GameObject* fx =
-                    pool->CreatePool(str_EffectName, PoolType::Effect, nullptr)) {
-                fx->transform()->SetPosition(transform()->position());
-                pool->TimingRecycleObj(4.0f, fx);
-            }
-        }
-    }
+    PoolManager::SpawnEffectAt(str_EffectName, transform()->position(), 4.0f);
     ED_Void died = std::move(ED_OnDie);
     ED_OnDie = nullptr;
     died();

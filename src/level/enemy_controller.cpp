@@ -115,13 +115,7 @@ void EnemyController::DoCreate() {
                 InitState();
                 break;
             }
-            if (auto* pool = PoolManager::Instance()) {
-                if (engine::GameObject* fx =
-                        pool->CreatePool(str_EffectName, PoolType::Effect, nullptr)) {
-                    fx->transform()->SetPosition(enemy->transform()->position());
-                    pool->TimingRecycleObj(5.0f, fx);
-                }
-            }
+            PoolManager::SpawnEffectAt(str_EffectName, enemy->transform()->position(), 5.0f);
             if (auto* timers = TimerManager::Instance()) {
                 engine::Ref<EnemyController> self(this);
                 timers

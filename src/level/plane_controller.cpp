@@ -34,15 +34,7 @@ void PlaneController::DoImpactForce(int damage, int, int) {
 
 void PlaneController::PlaneDie() {
     if (b_IsDie) return;
-    if (!str_EffectName.empty()) {
-        if (auto* pool = PoolManager::Instance()) {
-            if (engine::GameObject* fx =
-                    pool->CreatePool(str_EffectName, PoolType::Effect, nullptr)) {
-                fx->transform()->SetPosition(transform()->position());
-                pool->TimingRecycleObj(5.0f, fx);
-            }
-        }
-    }
+    PoolManager::SpawnEffectAt(str_EffectName, transform()->position(), 5.0f);
     if (!str_SoundName.empty()) SampleSound2D::Play3DEffect(transform(), str_SoundName, 85.0f);
     b_IsDie = true;
     if (go_effect) go_effect->SetActive(true);

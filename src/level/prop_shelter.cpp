@@ -78,15 +78,7 @@ void PropShelter::UpdateHp() {
     if (i_Hp <= 0) {
         b_die = true;
         if (!str_SoundName.empty()) SampleSound2D::Play3DEffect(transform(), str_SoundName, 15.0f);
-        if (!str_EffectName.empty()) {
-            if (auto* pool = PoolManager::Instance()) {
-                if (engine::GameObject* fx =
-                        pool->CreatePool(str_EffectName, PoolType::Effect, nullptr)) {
-                    fx->transform()->SetPosition(transform()->position());
-                    pool->TimingRecycleObj(4.0f, fx);
-                }
-            }
-        }
+        PoolManager::SpawnEffectAt(str_EffectName, transform()->position(), 4.0f);
         if (b_HaveDamage) Explode();
         DoDestroy();
     } else if (i_Hp <= i_TipsHp && effect) {

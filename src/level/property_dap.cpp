@@ -61,12 +61,7 @@ void PropertyDAP::DoMove() {
 }
 
 void PropertyDAP::HitEffect(const engine::Vector3& at) {
-    auto* pool = PoolManager::Instance();
-    if (!pool) return;
-    if (engine::GameObject* fx = pool->CreatePool(kHitEffect, PoolType::Effect, nullptr)) {
-        fx->transform()->SetPosition(at);
-        pool->TimingRecycleObj(5.0f, fx);
-    }
+    PoolManager::SpawnEffectAt(kHitEffect, at, 5.0f);
 }
 
 void PropertyDAP::OnDisable() {

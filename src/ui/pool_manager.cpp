@@ -91,6 +91,17 @@ void PoolManager::RecycleObj(GameObject* obj, bool isNullParent) {
     list.emplace_back(obj);
 }
 
+GameObject* PoolManager::SpawnEffectAt(const std::string& name, const engine::Vector3& position,
+                                       float seconds, engine::Transform* parent) {
+    PoolManager* pool = Instance();
+    if (!pool || name.empty()) return nullptr;
+    GameObject* fx = pool->CreatePool(name, PoolType::Effect, parent);
+    if (!fx) return nullptr;
+    fx->transform()->SetPosition(position);
+    pool->TimingRecycleObj(seconds, fx);
+    return fx;
+}
+
 void PoolManager::TimingRecycleObj(float dtime, GameObject* pool, bool isNullParent) {
     _lis_AwaitRecycle.push_back(
         {dtime, engine::Time::time(), isNullParent, engine::Ref<GameObject>(pool)});

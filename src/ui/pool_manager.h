@@ -33,6 +33,11 @@ class PoolManager : public engine::Singleton<PoolManager> {
     void RecycleObj(engine::GameObject* obj, bool isNullParent = false);
     void TimingRecycleObj(float dtime, engine::GameObject* pool, bool isNullParent = false);
     void UpdateRecycleList();
+    // A pooled effect placed at `position` (world) and taken back after `seconds`; none
+    // when there is no pool, no name or no such resource.
+    static engine::GameObject* SpawnEffectAt(const std::string& name,
+                                             const engine::Vector3& position, float seconds,
+                                             engine::Transform* parent = nullptr);
     void DestroyAllObj();
     void DestroyObj(engine::GameObject* obj);
 

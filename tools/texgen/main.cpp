@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/common/png_check.h"
+
 namespace {
 
 struct Rgb {
@@ -139,12 +141,7 @@ int main(int argc, char** argv) {
         const std::vector<uint8_t> px = Paint(p);
         const std::filesystem::path file = dir / (p.name + ".png");
         if (check) {
-            int w = 0, h = 0, n = 0;
-            unsigned char* data = stbi_load(file.string().c_str(), &w, &h, &n, 4);
-            const bool same =
-                data && w == p.size && h == p.size && std::memcmp(data, px.data(), px.size()) == 0;
-            if (data) stbi_image_free(data);
-            if (!same) {
+            if (!tools::PngHolds(file, p.size, px)) {
                 std::cout << file.string() << " differs from what texgen paints\n";
                 ++stale;
             }
