@@ -93,6 +93,7 @@ void EnemyController::DoCreate() {
             InitState();
             break;
         case CreateType::Parachute:
+            if (enemy->go_Parachute) enemy->go_Parachute->SetActive(true);
             SetAnimTrigger("t_parachute");
             enemy->ED_OnCreateEnd.Add(this, &EnemyController::InitState);
             break;
@@ -151,6 +152,9 @@ void EnemyController::EndLineDown() {
 void EnemyController::InitState() {
     if (b_IsDie || !sEnemy) return;
     sEnemy->b_CanPlayHit = true;
+    // Landed: the canopy goes.
+    if (en_CreateType == CreateType::Parachute && sEnemy->go_Parachute)
+        sEnemy->go_Parachute->SetActive(false);
     if (sDollyCart) sDollyCart->path = sPath;
     SetAnimBool(
         "b_" + std::string(en_ShotType == ShotType::hunker_shot ? "hunker_shot" : "idle_shot"),

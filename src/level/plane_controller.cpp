@@ -17,6 +17,7 @@ int PlaneController::HealthAtChapter(int chapter) {
 }
 
 void PlaneController::Awake() {
+    gameObject()->SetLayer(kLayer);
     f_Hp = f_MaxHp = HealthAtChapter(GameArchives::ChapterIndex());
     if (!an_Plane) an_Plane.Reset(GetComponent<engine::Animator>());
 }

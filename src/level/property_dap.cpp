@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/render/trail_renderer.h"
 #include "engine/tween/transform_tweens.h"
 #include "engine/tween/tween_manager.h"
 #include "src/level/character_enemy.h"
@@ -29,6 +30,8 @@ void PropertyDAP::SetLinePoint(int damage, CharacterEnemy* enemy,
         transform()->SetPosition(enemy->HudPosition());
         HitEffect(enemy->HudPosition());
     }
+    // The ribbon starts at the first enemy, not where the pool left the bolt.
+    if (auto* trail = GetComponent<engine::TrailRenderer>()) trail->Clear();
     DoMove();
 }
 

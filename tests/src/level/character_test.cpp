@@ -386,3 +386,34 @@ TEST_F(DamageRules, EnemyShotsCarryTheChapterDamageAndFlyAtTheTarget) {
 
 }  // namespace
 }  // namespace game::leveltest
+
+namespace game::leveltest {
+namespace {
+
+TEST_F(DamageRules, AHitFlashesTheBodyDarkForATenthOfASecond) {
+    engine::GameObject* go = h.Instantiate("Entities/Prefabs/Enemy/ch_enemy");
+    auto* e = go->GetComponent<CharacterEnemy>();
+    ASSERT_TRUE(e->skin_Renderer && e->skin_MaterialNormal && e->skin_MaterialBlack);
+    h.StepFrames(1);
+    e->b_Start = true;
+    EXPECT_EQ(e->skin_Renderer->sharedMaterial(), e->skin_MaterialNormal.get());
+    EXPECT_FALSE(e->b_HudVisible) << "the bar appears at the first hit";
+    e->DoImpactForce(1, 0, 0, PropertyType::None);
+    EXPECT_TRUE(e->IsFlashing());
+    EXPECT_TRUE(e->b_HudVisible);
+    engine::Transform* head = go->transform()->FindDeep("head");
+    numbers.clear();
+    e->ED_OnDropNumber.Add([this](std::string panel, int amount, int type) {
+        numbers.push_back({panel, amount, type});
+    });
+    head->gameObject()->GetComponent<BodyCharacter>()->DoBulletHit(head->position(),
+                                                                   {20, 0, 2, PropertyType::None});
+    EXPECT_EQ(numbers, (std::vector<Number>{{kN, 22, 10}}));
+    ASSERT_NE(head->Find("fx_hit_body"), nullptr) << "the hit effect, under the part";
+    h.StepSeconds(0.15f);
+    EXPECT_FALSE(e->IsFlashing());
+    EXPECT_EQ(e->skin_Renderer->sharedMaterial(), e->skin_MaterialNormal.get());
+}
+
+}  // namespace
+}  // namespace game::leveltest

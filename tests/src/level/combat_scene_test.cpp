@@ -64,14 +64,30 @@ TEST(CombatScene, MidFightABarrelChainBlackensAndThrowsTheEnemyBesideIt) {
     player->tran_HitTarget.Reset(p->transform());
     int deaths = 0;
     const auto placements = h.world().FindObjectsOfType<EnemyController>(false);
-    ASSERT_EQ(placements.size(), 8u);
+    ASSERT_EQ(placements.size(), 13u);
+    auto nodeEnemies = [&] {
+        std::vector<CharacterEnemy*> out;
+        for (EnemyController* c : placements)
+            if (c->sEnemy) out.push_back(c->sEnemy.Get());
+        return out;
+    };
     for (EnemyController* c : placements) {
         ASSERT_TRUE(c->sEnemy) << c->gameObject()->name();
+        c->sEnemy->ED_NodeEnemies = nodeEnemies;
         c->sPlayer.Reset(player);
         c->ED_OnDie.Add([&](bool) { ++deaths; });
         c->ReadyComplete();
     }
-    h.StepSeconds(1.0f);
+    h.StepSeconds(0.3f);
+    EXPECT_TRUE(h.Find("Enemy_Parachute")
+                    ->GetComponent<EnemyController>()
+                    ->sEnemy->go_Parachute->activeSelf())
+        << "under its canopy";
+    EnemyController* rope = h.Find("Enemy_Rope")->GetComponent<EnemyController>();
+    EXPECT_FALSE(rope->sEnemy->go_rig->activeSelf()) << "not yet down the rope";
+    EXPECT_TRUE(h.StepUntil([&] { return rope->sEnemy->go_rig->activeSelf(); }, 2.0f))
+        << "the rope's event starts the slide";
+    h.StepSeconds(0.2f);
     auto byName = [&](const char* name) { return h.Find(name)->GetComponent<EnemyController>(); };
     EXPECT_TRUE(byName("Enemy_Patrol")->b_Moveing);
     EXPECT_TRUE(byName("Enemy_Combat")->sEnemy->b_combat);
@@ -80,6 +96,10 @@ TEST(CombatScene, MidFightABarrelChainBlackensAndThrowsTheEnemyBesideIt) {
     EXPECT_FALSE(byName("Enemy_Standby")->sEnemy->b_combat);
     EXPECT_TRUE(byName("Enemy_None_Effect")->sEnemy->b_CanPlayHit) << "entered after its effect";
     EXPECT_EQ(deaths, 0);
+    CharacterEnemy* boss = byName("Enemy_Boss")->sEnemy.Get();
+    EXPECT_TRUE(boss->b_IsBoss);
+    EXPECT_EQ(boss->f_MaxHp, 3000) << "a boss keeps its own health";
+    EXPECT_EQ(boss->lis_Rigidbody.size(), 14u);
 
     auto* barrelA = h.Find("Barrel_A")->GetComponent<PropShelter>();
     auto* barrelB = h.Find("Barrel_B")->GetComponent<PropShelter>();
@@ -94,7 +114,23 @@ TEST(CombatScene, MidFightABarrelChainBlackensAndThrowsTheEnemyBesideIt) {
     frozen->DoImpactForce(1, 0, 0, PropertyType::ICE);
     ASSERT_TRUE(frozen->go_Ice);
     EXPECT_TRUE(frozen->go_Ice->activeSelf());
-    h.StepSeconds(0.2f);
+    CharacterEnemy* struck = byName("Enemy_Combat")->sEnemy.Get();
+    struck->DoImpactForce(10, 0, 0, PropertyType::DAP);
+    h.StepSeconds(0.1f);
+    EXPECT_LT(byName("Enemy_Occupation")->sEnemy->f_Hp, byName("Enemy_Occupation")->sEnemy->f_MaxHp)
+        << "the chain reached the nearest neighbour";
+    h.StepSeconds(0.1f);
+
+    // The helicopter shot down takes its rider with it: one more death, reported once.
+    EnemyController* heli = byName("Enemy_Helicopter");
+    ASSERT_TRUE(heli->sPlane);
+    EXPECT_GT(heli->sDollyCart->position, 0.5f) << "flying its track";
+    heli->sPlane->DoImpactForce(heli->sPlane->f_Hp, 0, 0);
+    EXPECT_TRUE(heli->sPlane->b_IsDie);
+    EXPECT_TRUE(heli->sEnemy->b_IsDie);
+    EXPECT_EQ(deaths, 2);
+    const float flying = heli->sPlane->transform()->position().y;
+    h.StepSeconds(0.1f);
 
     engine::Bitmap shot = engine::RenderSystem::Current()->RenderNow();
     Keep(shot, h.dataDir(), "combat_midfight.png");
@@ -103,6 +139,12 @@ TEST(CombatScene, MidFightABarrelChainBlackensAndThrowsTheEnemyBesideIt) {
     EXPECT_GT(c.fire, 40) << "the blasts";
     EXPECT_GT(c.black, 60) << "the blackened body";
     EXPECT_GT(c.ice, 60) << "the ice block";
+    h.StepSeconds(1.2f);
+    EXPECT_EQ(h.log().Count(engine::LogLevel::Error), 0);
+    EXPECT_EQ(h.log().Count(engine::LogLevel::Warning), 0);
+    for (const auto& line : h.log().Lines())
+        if (line.level >= engine::LogLevel::Warning) ADD_FAILURE() << line.text;
+    EXPECT_LT(heli->sPlane->transform()->position().y, flying - 2.0f) << "the helicopter crashes";
 }
 
 }  // namespace

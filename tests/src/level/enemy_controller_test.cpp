@@ -161,6 +161,16 @@ TEST_F(Enemies, AHelicopterRiderFliesItsTrackFiringAndFallsFreeAtDeath) {
     EXPECT_EQ(deaths.size(), 1u);
 }
 
+TEST_F(Enemies, AParachuteEntryEndsWhenTheLandingAnimationDoes) {
+    EnemyController* c = Place(MT::Combat, EnemyType::Land, 2, CT::Parachute);
+    c->ReadyComplete();
+    h.StepFrames(2);
+    EXPECT_TRUE(c->sEnemy->an_CharacterAn->IsName("Parachute"));
+    EXPECT_FALSE(c->sEnemy->b_CanPlayHit);
+    EXPECT_TRUE(h.StepUntil([&] { return c->sEnemy->b_CanPlayHit; }, 5.0f)) << "the clip ran out";
+    EXPECT_TRUE(Fighting(c));
+}
+
 TEST_F(Enemies, ADelayedEnemyStaysHiddenUntilItsTime) {
     EnemyController* c = Place(MT::Standby);
     c->f_Delay = 2.5f;
