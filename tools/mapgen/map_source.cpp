@@ -102,6 +102,9 @@ MapSource ParseMapSource(const std::string& text, const std::string& file,
                     e.entry = kEntries.at(value);
                 } else if (key == "delay" && ToFloat(value, f) && f >= 0) {
                     e.delay = f;
+                } else if (key == "kind" &&
+                           (value == "rifle" || value == "thrower" || value == "pilot")) {
+                    e.kind = value;
                 } else if (key == "skin" && !value.empty()) {
                     e.skin = value;
                 } else if (const size_t comma = value.find(',');

@@ -8,9 +8,11 @@
 //   shot X Z YAW                  where the player stands and faces (degrees)
 //   enemy X Z [key=value ...]     move=none|combat|standby|standby_occupation|patrol|
 //                                 occupation|patrol_occupation_combat, shot=hunker|idle,
-//                                 entry=none|parachute|linedown|effect, delay=S, boss,
+//                                 entry=none|parachute|linedown|effect, delay=S,
+//                                 kind=rifle|thrower|pilot, boss (the boss's prefab),
 //                                 skin=KEY, track=DX,DZ (the walk from X Z)
-//   cover MODEL X Z YAW           a shelter piece (prop_sandbags, prop_crate, ...)
+//   cover MODEL X Z YAW           a shelter piece (prop_sandbags, prop_crate, ...): the
+//                                 shelter prefab of that name when there is one
 //   prop MODEL X Z YAW            scenery that is not cover
 #include <string>
 #include <vector>
@@ -22,6 +24,7 @@ struct Enemy {
     int move = 2, shot = 0, entry = 0;
     float delay = 0;
     bool boss = false;
+    std::string kind = "rifle";
     std::string skin;
     float trackX = 0.01f, trackZ = 0;
 };

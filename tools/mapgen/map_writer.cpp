@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 namespace mapgen {
@@ -84,6 +85,12 @@ J Primitive(const std::string& name, const char* mesh, const std::string& materi
     return o;
 }
 
+// Shelter prefabs give cover its breaking and exploding; plain models only stop bullets.
+bool HasShelterPrefab(const std::string& model) {
+    return std::filesystem::exists(std::filesystem::path(RAILSHOT_SOURCE_ASSETS) /
+                                   "Entities/Prefabs/Shelter" / (model + ".json"));
+}
+
 struct Builder {
     const MapSource& map;
     const Palette& pal;
@@ -113,11 +120,10 @@ struct Builder {
 
     J Enemy(const Node& node, const mapgen::Enemy& e, const std::string& path, int index) const {
         const float yaw = std::atan2(node.shotX - e.x, node.shotZ - e.z) * 180.0f / kPi;
-        J character = {{"prefab", "Entities/Prefabs/Enemy/ch_enemy"}, {"name", "ch_enemy"}};
-        if (e.boss) {
-            character["scale"] = V3(1.25, 1.25, 1.25);
-            character["overrides"] = {{"", {{"CharacterEnemy", {{"b_IsBoss", true}}}}}};
-        }
+        const std::string prefab = e.boss              ? "ch_enemy_boss"
+                                   : e.kind == "rifle" ? "ch_enemy"
+                                                       : "ch_enemy_" + e.kind;
+        J character = {{"prefab", "Entities/Prefabs/Enemy/" + prefab}, {"name", "ch_enemy"}};
         J controller = {{"type", "EnemyController"},
                         {"en_CreateType", e.entry},
                         {"en_MoveType", e.move},
@@ -143,7 +149,7 @@ struct Builder {
 
     J Piece(const mapgen::Piece& p, int index) const {
         const std::string name = (p.cover ? "cover_" : "prop_") + std::to_string(index);
-        if (p.model == "prop_crate" || p.model == "prop_barrel_explode")
+        if (p.cover && HasShelterPrefab(p.model))
             return {{"prefab", "Entities/Prefabs/Shelter/" + p.model},
                     {"name", name},
                     {"position", V3(p.x, 0, p.z)},
