@@ -44,8 +44,8 @@ struct Palette {
 };
 
 const Palette& PaletteOf(const std::string& /*theme*/) {
-    static const Palette field{"#6A9A45",
-                               "#A88B5C",
+    static const Palette field{"#4F8034",
+                               "#8C7352",
                                "#3E7A2E",
                                "#5B4127",
                                "#355F26",
