@@ -1,14 +1,27 @@
-// The shipped maps: the first chapter's map builds from its table row, its gathered
-// references are what the authoring step finds, and a run that clears every stop with
-// the developer key wins with the gold of its enemies.
+// The shipped maps: each built map builds from its table row, its gathered references
+// are what the authoring step finds, a run that clears every stop with the developer
+// key wins with the gold of its enemies, and every enemy can be seen from its stop.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "engine/core/resources.h"
+#include "engine/physics/physics.h"
 #include "src/config/map_templates.h"
 #include "src/level/level_controller.h"
 #include "tests/src/level/level_fixture.h"
 
 namespace game::leveltest {
 namespace {
+
+// The land rows whose map has been built so far.
+std::vector<MapTemplate::Ptr> BuiltRows() {
+    std::vector<MapTemplate::Ptr> rows;
+    for (const auto& row : MapTemplate::Lis())
+        if (engine::Resources::Exists("Entities/Prefabs/map/" + row->LevelPrefab, {".json"}))
+            rows.push_back(row);
+    return rows;
+}
 
 class Maps : public LevelFixture {
   protected:
@@ -27,17 +40,31 @@ class Maps : public LevelFixture {
         h.StepFrames(1);
     }
     ~Maps() override { LevelController::b_DevKeys = false; }
+    void PlayThrough(const MapTemplate::Ptr& row);
 
     LevelController* level = nullptr;
     CharacterController* player = nullptr;
     std::vector<int> passed, wins;
 };
 
-TEST_F(Maps, TheFirstLandMapIsWonStopByStopWithTheDeveloperKey) {
-    SetChapter(1);
+TEST_F(Maps, EachBuiltLandMapIsWonStopByStopWithTheDeveloperKey) {
+    const auto rows = BuiltRows();
+    ASSERT_GE(rows.size(), 3u);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row->LevelPrefab);
+        passed.clear();
+        wins.clear();
+        LevelController::b_DevKeys = false;
+        PlayThrough(row);
+    }
+}
+
+void Maps::PlayThrough(const MapTemplate::Ptr& row) {
+    SetChapter(row->LevelIndex);
+    h.log().Clear();
     level->LoadLevelMap();
     ASSERT_TRUE(level->sMapController);
-    EXPECT_EQ(level->temp_Map->LevelPrefab, "Map_Land_01");
+    EXPECT_EQ(level->temp_Map->LevelPrefab, row->LevelPrefab);
     MapController* map = level->sMapController.Get();
     EXPECT_EQ(h.log().Count(engine::LogLevel::Error), 0);
 
@@ -65,7 +92,9 @@ TEST_F(Maps, TheFirstLandMapIsWonStopByStopWithTheDeveloperKey) {
         }
         EXPECT_EQ(again, written[i]) << i;
     }
-    EXPECT_EQ(bosses, 0);  // the first chapters teach
+    if (row->LevelIndex <= 3) {
+        EXPECT_EQ(bosses, 0);  // the first chapters teach
+    }
 
     LevelController::b_DevKeys = true;
     for (int stop = 1; stop <= count; ++stop) {
@@ -74,7 +103,41 @@ TEST_F(Maps, TheFirstLandMapIsWonStopByStopWithTheDeveloperKey) {
         h.StepFrames(2);
         ASSERT_EQ(static_cast<int>(passed.size()), stop);
     }
-    EXPECT_EQ(wins, std::vector<int>{5 * enemies});
+    EXPECT_EQ(wins, std::vector<int>{5 * enemies + 16 * bosses});
+}
+
+TEST_F(Maps, EveryEnemyIsInViewOfItsStopAndNotHiddenBehindCover) {
+    for (const auto& row : BuiltRows()) {
+        SCOPED_TRACE(row->LevelPrefab);
+        engine::GameObject* go = h.Instantiate("Entities/Prefabs/map/" + row->LevelPrefab);
+        ASSERT_TRUE(go);
+        h.StepFrames(1);
+        MapController* map = go->GetComponent<MapController>();
+        for (const auto& node : map->lis_NodeData) {
+            const engine::Vector3 eye =
+                node->tran_ShotPoint->position() + engine::Vector3(0, 1.6f, 0);
+            const float facing = node->tran_ShotPoint->eulerAngles().y;
+            for (const auto& enemy : node->lis_EnemyController) {
+                const engine::Vector3 head =
+                    enemy->sEnemy->transform()->position() + engine::Vector3(0, 1.6f, 0);
+                const engine::Vector3 to = head - eye;
+                // Within the width of a portrait view turned to the stop.
+                float off = std::atan2(to.x, to.z) * 57.29578f - facing;
+                off = std::remainder(off, 360.0f);
+                EXPECT_LT(std::abs(off), 16.0f)
+                    << "stop " << node->i_NodeIndex << " " << enemy->gameObject()->name();
+                engine::RaycastHit hit;
+                ASSERT_TRUE(engine::Physics::Raycast(
+                    eye, engine::Normalized(to), hit, engine::Distance(eye, head) + 1,
+                    engine::Layers::kAllLayers, engine::QueryTriggerInteraction::Collide));
+                EXPECT_TRUE(hit.collider->transform()->IsChildOf(enemy->transform()))
+                    << "stop " << node->i_NodeIndex << " " << enemy->gameObject()->name()
+                    << " is hidden by " << hit.collider->gameObject()->name();
+            }
+        }
+        engine::Destroy(go);
+        h.StepFrames(1);
+    }
 }
 
 }  // namespace
