@@ -102,6 +102,8 @@ void LevelController::GameNode() {
     NodeData* node = sMapController->GetNodeData(i_GameNode);
     if (!node) return;
     nodeData.Reset(node);
+    nodePassed_ = false;
+    b_Ready = false;
     i_LiveEnemyCount = static_cast<int>(node->lis_EnemyController.size());
     for (const auto& ref : node->lis_EnemyController) {
         EnemyController* enemy = ref.Get();
@@ -227,6 +229,8 @@ void LevelController::SetCameraState() {
 }
 
 void LevelController::SetPlayerState() {
+    // Arriving at a stop whose enemies all died on the way: the next one is coming.
+    if (nodePassed_) return;
     b_Ready = true;
     ED_ShootStartGame();
     SetRun(false);
@@ -249,7 +253,8 @@ void LevelController::OnEnemyDie(bool boss) {
 }
 
 void LevelController::NodePassed() {
-    if (!nodeData) return;
+    if (!nodeData || nodePassed_) return;
+    nodePassed_ = true;
     NodeData* node = nodeData.Get();
     i_LiveEnemyCount = 0;
     SKTools::TimeSlow(0.2f, 0.1f, 0.0f);

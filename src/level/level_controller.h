@@ -101,6 +101,7 @@ class LevelController : public engine::Behaviour {
 
     static inline engine::Ref<LevelController> sInstance;
     ED_Void::Token playerDieToken_ = 0;
+    bool nodePassed_ = false;  // the current stop has been reported
 };
 
 }  // namespace game

@@ -216,6 +216,25 @@ TEST_F(Route, StopsFollowOneAnotherWithTheRunThePauseAndTheWinGold) {
     EXPECT_EQ(level->i_GameNode, 3);  // nothing after the last stop
 }
 
+TEST_F(Route, OnAnAirMapThePlayerOnlyTurnsToEachStop) {
+    MapController* map = BuildMap({{1, 1, 0}, {2, 1, 0}});
+    map->GetNodeData(1)->tran_ShotPoint->SetEulerAngles({0, 90, 0});
+    level->en_MapType = MapType::Air;
+    Play(map);
+    KillStop();  // before the turn has ended
+    h.StepSeconds(0.4f);
+    EXPECT_EQ(passed, std::vector<int>{1});
+    EXPECT_EQ(h.log().Count(engine::LogLevel::Error), 0);
+    ASSERT_TRUE(h.StepUntil([&] { return level->i_GameNode == 2; }, 3));
+    EXPECT_FALSE(level->b_Moveing);  // no run, whatever the path
+    EXPECT_FALSE(level->b_Ready);
+    EXPECT_EQ(cameras.back(), std::make_pair(RouteCameraState::CombatIdle, (NodeData*)nullptr));
+    h.StepSeconds(0.4f);
+    EXPECT_TRUE(level->b_Ready);
+    EXPECT_NEAR(level->sDollyCart->transform()->eulerAngles().y, 90, 0.5f);
+    EXPECT_NEAR(level->sDollyCart->transform()->position().z, 0, 0.01f);
+}
+
 TEST_F(Route, NodeLookupsOutsideTheRouteAnswerNone) {
     MapController* map = BuildMap({{1, 1, 0}, {1, 1, 0}});
     for (int i : {-1, 2, 50})
