@@ -3,9 +3,15 @@
 #include <cmath>
 
 #include "src/archive/goods_manager.h"
+#include "src/archive/player_prefs_manager.h"
+#include "src/archive/prefs_keys.h"
+#include "src/level/level_controller.h"
+#include "src/platform/sound_2d.h"
 #include "src/shooting/sk_tools.h"
 #include "src/shooting/sound_3d.h"
 #include "src/timers/timer_manager.h"
+#include "src/ui/pool_manager.h"
+#include "src/ui/ugui_animation_event.h"
 
 namespace game {
 
@@ -31,7 +37,40 @@ void CharacterPlayer::UpdateModule() {
 }
 
 void CharacterPlayer::Start() {
+    if (an_CharacterAn)
+        if (auto* events = an_CharacterAn->GetComponent<UGUIAnimationEvent>())
+            events->SetCallBackEvent("DoGrenade", ED_Void([this] { DoGrenade(); }));
     if (tran_Listeren) Sound3D::SetAudioListener(tran_Listeren->gameObject());
+}
+
+void CharacterPlayer::StartGrenade() {
+    b_InGrenade = true;
+    ED_SetLeftHandWeight(0.0f);
+}
+
+void CharacterPlayer::EndGrenade() {
+    b_InGrenade = false;
+    ED_SetLeftHandWeight(f_LeftWeight);
+}
+
+void CharacterPlayer::DoGrenade() {
+    LevelController* level = LevelController::Instance();
+    CharacterEnemy* target = level ? level->GetRandomEnemy() : nullptr;
+    if (!target) return;
+    Sound2D::PlayEffect("Grenade");
+    SKTools::TapticImpact(SKTools::TapticImpactType::Heavy);
+    engine::GameObject* grenade =
+        PoolManager::Instance()->CreatePool("Grenade", PoolType::Bullet, nullptr);
+    if (!grenade) return;
+    if (!ED_FireGrenade) {
+        PoolManager::Instance()->RecycleObj(grenade);
+        return;
+    }
+    PlayerPrefsManager::SetBool(PrefsKeys::kIsUseRpg, true);
+    if (tran_HandGrenade) grenade->transform()->SetPosition(tran_HandGrenade->position());
+    grenade->SetActive(true);
+    ED_FireGrenade(grenade, target->transform()->position());
+    GoodsManager::ExpendGoods(GoodsType::RewardWeapons, "rpg", 1, "null");
 }
 
 void CharacterPlayer::OnDestroy() {
@@ -141,7 +180,7 @@ void CharacterPlayer::Visit(engine::FieldVisitor& v) {
     Super::Visit(v);
     v("tran_Listeren", tran_Listeren)("tran_HandGrenade", tran_HandGrenade)(
         "go_Effect_God", go_Effect_God)("effect_AddHp", effect_AddHp)("b_InGrenade", b_InGrenade)(
-        "sSkinController", sSkinController);
+        "sSkinController", sSkinController)("f_LeftWeight", f_LeftWeight);
 }
 
 }  // namespace game

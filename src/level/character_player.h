@@ -24,6 +24,12 @@ class CharacterPlayer : public CharacterController {
     engine::Ref<engine::ParticleSystem> effect_AddHp;
     bool b_InGrenade = false;
     engine::Ref<SkinController> sSkinController;
+    // The bullet side: fires the pooled grenade from the hand at a point (the grenade
+    // goes back to the pool unthrown without it).
+    ED_2Param<engine::GameObject*, engine::Vector3> ED_FireGrenade;
+    // The weapon side: the weight of the left hand on the weapon, over 0.1 s.
+    ED_Void_F ED_SetLeftHandWeight;
+    float f_LeftWeight = 1.0f;  // the weapon record's hold
     SkinTemplate::Ptr temp_Skin;
 
     // Full health for an upgrade level: (level + 1)^0.85 x 200, a tenth more with an HP skin.
@@ -43,6 +49,12 @@ class CharacterPlayer : public CharacterController {
     void AddHp();
     // From now on the player can be hurt.
     void ReadyComplete() { b_Start = true; }
+    // The throw animation's steps: the hand lets go of the weapon, the grenade leaves at
+    // the first live, started enemy of the stop (none: no throw, no rocket used), the hand
+    // takes the weapon again.
+    void StartGrenade();
+    void DoGrenade();
+    void EndGrenade();
     void SetShotType(int shotType) override;
     void CharacterDie(engine::Transform* target) override;
 

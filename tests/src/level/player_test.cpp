@@ -9,6 +9,7 @@
 #include "src/archive/goods_manager.h"
 #include "src/level/change_skin.h"
 #include "src/level/character_player.h"
+#include "src/level/level_controller.h"
 #include "tests/src/level/level_fixture.h"
 
 namespace game::leveltest {
@@ -136,6 +137,27 @@ TEST_F(Player, DeathSlowsTimeBrieflyAndStopsTheSkinsWork) {
     const int hp = p->f_Hp;
     h.StepSeconds(3);
     EXPECT_EQ(p->f_Hp, hp);  // no healing after death
+}
+
+TEST_F(Player, NoGrenadeLeavesWithoutALiveStartedEnemyAndTheHandLetsGoMeanwhile) {
+    auto* level = engine::GameObject::Create("Level")->AddComponent<LevelController>();
+    CharacterPlayer* p = Make();
+    std::vector<float> weights;
+    int fired = 0;
+    p->ED_SetLeftHandWeight.Add([&](float w) { weights.push_back(w); });
+    p->ED_FireGrenade.Add([&](engine::GameObject*, engine::Vector3) { ++fired; });
+    p->f_LeftWeight = 0.8f;
+    GoodsManager::AddGoodsCount(GoodsType::RewardWeapons, "rpg", 2, "test");
+    ASSERT_EQ(LevelController::Instance(), level);
+    p->StartGrenade();
+    EXPECT_TRUE(p->b_InGrenade);
+    p->DoGrenade();  // no stop yet, so no enemy
+    p->EndGrenade();
+    EXPECT_FALSE(p->b_InGrenade);
+    EXPECT_EQ(weights, (std::vector<float>{0.0f, 0.8f}));
+    EXPECT_EQ(fired, 0);
+    EXPECT_EQ(GoodsManager::GetCount(GoodsType::RewardWeapons, "rpg"), 2);
+    EXPECT_EQ(h.log().Count(engine::LogLevel::Error), 0);
 }
 
 TEST(ChangeSkin, TheMeshIsBoundToTheBonesOfTheSameNameOnTheOtherSkeleton) {
