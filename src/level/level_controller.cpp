@@ -198,8 +198,10 @@ void LevelController::KillNodeEnemies() {
     if (!nodeData) return;
     // Copied first: a death may end the stop and start changes to the list's owners.
     const auto enemies = nodeData->lis_EnemyController;
+    // One still waiting for its entry is not there yet: killed then, it would never report.
     for (const auto& ref : enemies)
-        if (EnemyController* e = ref.Get(); e && !e->b_IsDie && e->sEnemy)
+        if (EnemyController* e = ref.Get();
+            e && !e->b_IsDie && e->sEnemy && e->gameObject()->activeInHierarchy())
             e->sEnemy->CharacterDie(nullptr);
 }
 

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 
 #include "engine/core/resources.h"
 #include "engine/physics/physics.h"
+#include "src/config/game_setting.h"
 #include "src/config/map_templates.h"
 #include "src/level/level_controller.h"
 #include "tests/src/level/level_fixture.h"
@@ -15,10 +17,13 @@ namespace game::leveltest {
 namespace {
 
 // The land rows whose map has been built so far.
+// The land rows whose map has been built so far, the first row of each map.
 std::vector<MapTemplate::Ptr> BuiltRows() {
     std::vector<MapTemplate::Ptr> rows;
+    std::set<std::string> seen;
     for (const auto& row : MapTemplate::Lis())
-        if (engine::Resources::Exists("Entities/Prefabs/map/" + row->LevelPrefab, {".json"}))
+        if (engine::Resources::Exists("Entities/Prefabs/map/" + row->LevelPrefab, {".json"}) &&
+            seen.insert(row->LevelPrefab).second)
             rows.push_back(row);
     return rows;
 }
@@ -50,6 +55,10 @@ class Maps : public LevelFixture {
 TEST_F(Maps, EachBuiltLandMapIsWonStopByStopWithTheDeveloperKey) {
     const auto rows = BuiltRows();
     ASSERT_GE(rows.size(), 3u);
+    // A quicker cart: the runs are not what is tested here.
+    GameSetting& setting = GameSetting::Instance();
+    const float speed = setting.f_PlayerMoveSpeed;
+    setting.f_PlayerMoveSpeed = 16;
     for (const auto& row : rows) {
         SCOPED_TRACE(row->LevelPrefab);
         passed.clear();
@@ -57,6 +66,7 @@ TEST_F(Maps, EachBuiltLandMapIsWonStopByStopWithTheDeveloperKey) {
         LevelController::b_DevKeys = false;
         PlayThrough(row);
     }
+    setting.f_PlayerMoveSpeed = speed;
 }
 
 void Maps::PlayThrough(const MapTemplate::Ptr& row) {
@@ -99,8 +109,11 @@ void Maps::PlayThrough(const MapTemplate::Ptr& row) {
     LevelController::b_DevKeys = true;
     for (int stop = 1; stop <= count; ++stop) {
         ASSERT_TRUE(h.StepUntil([&] { return level->b_Ready; }, 30)) << stop;
-        h.PressKey("d");
-        h.StepFrames(2);
+        // Enemies that enter late are not there yet for the first press.
+        for (int press = 0; press < 12 && static_cast<int>(passed.size()) < stop; ++press) {
+            h.PressKey("d");
+            h.StepSeconds(0.5f);
+        }
         ASSERT_EQ(static_cast<int>(passed.size()), stop);
     }
     EXPECT_EQ(wins, std::vector<int>{5 * enemies + 16 * bosses});
