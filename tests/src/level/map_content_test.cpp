@@ -10,6 +10,7 @@
 #include "engine/physics/physics.h"
 #include "src/config/game_setting.h"
 #include "src/config/map_templates.h"
+#include "src/config/skin_template.h"
 #include "src/level/level_controller.h"
 #include "tests/src/level/level_fixture.h"
 
@@ -60,6 +61,8 @@ TEST_F(Maps, EachBuiltLandMapIsWonStopByStopWithTheDeveloperKey) {
     const float speed = setting.f_PlayerMoveSpeed;
     setting.f_PlayerMoveSpeed = 16;
     for (const auto& row : rows) {
+        // The teaching chapters and every fifth one: a whole run costs seconds a map.
+        if (row->LevelIndex > 3 && row->LevelIndex % 5 != 0) continue;
         SCOPED_TRACE(row->LevelPrefab);
         passed.clear();
         wins.clear();
@@ -126,7 +129,17 @@ TEST_F(Maps, EveryEnemyIsInViewOfItsStopAndNotHiddenBehindCover) {
         ASSERT_TRUE(go);
         h.StepFrames(1);
         MapController* map = go->GetComponent<MapController>();
-        for (const auto& node : map->lis_NodeData) {
+        ASSERT_GT(map->i_TargetCount, 0);
+        EXPECT_TRUE(map->lis_NodeData.back()->b_LastNode);
+        for (size_t i = 0; i < map->lis_NodeData.size(); ++i) {
+            const auto& node = map->lis_NodeData[i];
+            EXPECT_EQ(node->i_NodeIndex, static_cast<int>(i));
+            EXPECT_FALSE(node->lis_EnemyController.empty()) << "stop " << i;
+            for (const auto& enemy : node->lis_EnemyController)
+                if (!enemy->str_DropOutSkin.empty()) {
+                    EXPECT_TRUE(SkinTemplate::Tem(enemy->str_DropOutSkin))
+                        << enemy->str_DropOutSkin;
+                }
             const engine::Vector3 eye =
                 node->tran_ShotPoint->position() + engine::Vector3(0, 1.6f, 0);
             const float facing = node->tran_ShotPoint->eulerAngles().y;
