@@ -105,6 +105,13 @@ MapSource ParseMapSource(const std::string& text, const std::string& file,
                 } else if (key == "kind" &&
                            (value == "rifle" || value == "thrower" || value == "pilot")) {
                     e.kind = value;
+                } else if (key == "arm" && value == "air") {
+                    e.air = true;
+                    e.kind = "pilot";
+                    e.move = 0;
+                    e.trackX = 8;
+                } else if (key == "y" && ToFloat(value, f)) {
+                    e.y = f;
                 } else if (key == "skin" && !value.empty()) {
                     e.skin = value;
                 } else if (const size_t comma = value.find(',');

@@ -10,6 +10,8 @@
 //                                 occupation|patrol_occupation_combat, shot=hunker|idle,
 //                                 entry=none|parachute|linedown|effect, delay=S,
 //                                 kind=rifle|thrower|pilot, boss (the boss's prefab),
+//                                 arm=air (a pilot in a helicopter flying across, at
+//                                 y=HEIGHT, along track=WIDTH,0),
 //                                 skin=KEY, track=DX,DZ (the walk from X Z)
 //   cover MODEL X Z YAW           a shelter piece (prop_sandbags, prop_crate, ...): the
 //                                 shelter prefab of that name when there is one
@@ -20,8 +22,9 @@
 namespace mapgen {
 
 struct Enemy {
-    float x = 0, z = 0;
+    float x = 0, y = 0, z = 0;
     int move = 2, shot = 0, entry = 0;
+    bool air = false;
     float delay = 0;
     bool boss = false;
     std::string kind = "rifle";

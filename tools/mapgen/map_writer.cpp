@@ -43,7 +43,21 @@ struct Palette {
     std::array<double, 4> ambientSky, ambientEquator, ambientGround;
 };
 
-const Palette& PaletteOf(const std::string& /*theme*/) {
+const Palette& PaletteOf(const std::string& theme) {
+    static const Palette air{"#3A6F92",
+                             "#6B7078",
+                             "#F4F7FA",
+                             "#C9D3DC",
+                             "#8FA3B5",
+                             "#5C7F62",
+                             {0.16, 0.36, 0.78, 1},
+                             {0.72, 0.83, 0.95, 1},
+                             {0.5, 0.62, 0.75, 1},
+                             {0.78, 0.86, 0.95, 1},
+                             {0.66, 0.74, 0.86, 1},
+                             {0.5, 0.55, 0.6, 1},
+                             {0.3, 0.36, 0.42, 1}};
+    if (theme == "air") return air;
     static const Palette field{"#4F8034",
                                "#8C7352",
                                "#3E7A2E",
@@ -133,6 +147,7 @@ struct Builder {
                         {"sEnemy", path + "/Move/ch_enemy"},
                         {"f_Delay", R(e.delay)}};
         if (!e.skin.empty()) controller["str_DropOutSkin"] = e.skin;
+        if (e.air) return Helicopter(e, controller, character, yaw, index);
         J track = {{"type", "DollyPath"},
                    {"smooth", false},
                    {"waypoints", J::array({{{"position", V3(0, 0, 0)}},
@@ -145,6 +160,47 @@ struct Builder {
                                        {{"name", "Move"},
                                         {"components", J::array({{{"type", "DollyCart"}}})},
                                         {"children", J::array({character})}}})}};
+    }
+
+    // A pilot flying a helicopter across the view, from one side of its track to the other.
+    static J Helicopter(const mapgen::Enemy& e, J controller, J pilot, float yaw, int index) {
+        std::string root = controller["sPath"].get<std::string>();
+        root.resize(root.size() - std::string("/Path").size());
+        controller["sPlane"] = root + "/Move/plane_emeny_helicopter";
+        controller["sEnemy"] = root + "/Move/plane_emeny_helicopter/ch_enemy";
+        controller["en_ArmServices"] = 1;
+        controller["f_Speed"] = 1.5;
+        pilot["position"] = V3(0, 0.2, 0.6);
+        const double w = e.trackX / 2;
+        J waypoints = J::array({{{"position", V3(-w, 0, 0)}},
+                                {{"position", V3(-w / 3, 0.5, -2)}},
+                                {{"position", V3(w / 3, 0.5, -2)}},
+                                {{"position", V3(w, 0, 0)}}});
+        J heli = {{"model", "Entities/Models/air_helicopter"},
+                  {"name", "plane_emeny_helicopter"},
+                  {"components", J::array({{{"type", "Animator"},
+                                            {"controller", "Entities/Animation/Plane/Helicopter"}},
+                                           {{"type", "PlaneController"},
+                                            {"str_SoundName", "explosion"},
+                                            {"str_EffectName", "explosion_barrel"}},
+                                           {{"type", "BoxCollider"},
+                                            {"size", V3(2.4, 1.6, 5)},
+                                            {"center", V3(0, 0.8, 0)}}})},
+                  {"children", J::array({pilot})}};
+        return {
+            {"name", "enemy_" + std::to_string(index)},
+            {"position", V3(e.x, e.y, e.z)},
+            {"rotation", V3(0, yaw, 0)},
+            {"components", J::array({controller})},
+            {"children",
+             J::array(
+                 {{{"name", "Path"},
+                   {"components",
+                    J::array(
+                        {{{"type", "DollyPath"}, {"smooth", true}, {"waypoints", waypoints}}})}},
+                  {{"name", "Move"},
+                   {"components", J::array({{{"type", "DollyCart"}, {"turnAlongPath", true}}})},
+                   {"children", J::array({heli})}}})}};
     }
 
     J Piece(const mapgen::Piece& p, int index) const {
@@ -211,7 +267,44 @@ struct Builder {
                 {"children", children}};
     }
 
+    // The sky: a sea far below with islands, and banks of cloud
+    // kept out of the way of the enemies.
+    J AirScenery() const {
+        Rng rng(map.seed);
+        const Node& first = map.nodes.front();
+        J items = J::array();
+        items.push_back(
+            Primitive("Sea", "Plane", Mat("Ground"), V3(0, -90, 0), nullptr, V3(60, 1, 60), false));
+        for (int k = 0; k < 6; ++k) {
+            const float a = rng.Range(0, 2 * kPi), d = rng.Range(120, 240);
+            const float w = rng.Range(30, 70);
+            items.push_back(Primitive("Island_" + std::to_string(k), "Sphere", Mat("Hill"),
+                                      V3(std::sin(a) * d, -92, std::cos(a) * d), nullptr,
+                                      V3(w, 10, w * 0.7f), false));
+        }
+        int clouds = 0;
+        for (int tries = 0; tries < 300 && clouds < 36; ++tries) {
+            const float a = rng.Range(0, 2 * kPi), d = rng.Range(30, 150);
+            const float x = first.shotX + std::sin(a) * d, z = first.shotZ + std::cos(a) * d;
+            const float y = rng.Range(-35, 12);
+            if (DistanceToRoute(x, z) < 30 && y > -18) continue;
+            J cloud = {{"name", "Cloud_" + std::to_string(clouds++)}, {"position", V3(x, y, z)}};
+            J puffs = J::array();
+            for (int p = 0; p < 3; ++p) {
+                const float s = rng.Range(6, 14);
+                puffs.push_back(Primitive("Puff_" + std::to_string(p), "Sphere",
+                                          Mat(p == 2 ? "Trunk" : "Crown"),
+                                          V3(rng.Range(-8, 8), rng.Range(-1, 2), rng.Range(-5, 5)),
+                                          nullptr, V3(s * 1.6f, s * 0.55f, s), false));
+            }
+            cloud["children"] = puffs;
+            items.push_back(cloud);
+        }
+        return {{"name", "Scenery"}, {"children", items}};
+    }
+
     J Scenery() const {
+        if (map.theme == "air") return AirScenery();
         Rng rng(map.seed);
         J items = J::array();
         float cx = 0, cz = 0;

@@ -17,15 +17,26 @@
 namespace game::leveltest {
 namespace {
 
-// The land rows whose map has been built so far.
-// The land rows whose map has been built so far, the first row of each map.
-std::vector<MapTemplate::Ptr> BuiltRows() {
-    std::vector<MapTemplate::Ptr> rows;
+// A table row of a map built so far.
+struct Row {
+    MapType type;
+    int chapter;
+    std::string prefab;
+};
+
+// The first row of each built map, land rows then air rows.
+std::vector<Row> BuiltRows() {
+    std::vector<Row> rows;
     std::set<std::string> seen;
+    auto add = [&](MapType type, int chapter, const std::string& prefab) {
+        if (engine::Resources::Exists("Entities/Prefabs/map/" + prefab, {".json"}) &&
+            seen.insert(prefab).second)
+            rows.push_back({type, chapter, prefab});
+    };
     for (const auto& row : MapTemplate::Lis())
-        if (engine::Resources::Exists("Entities/Prefabs/map/" + row->LevelPrefab, {".json"}) &&
-            seen.insert(row->LevelPrefab).second)
-            rows.push_back(row);
+        add(MapType::Land, row->LevelIndex, row->LevelPrefab);
+    for (const auto& row : MapAirTemplate::Lis())
+        add(MapType::Air, row->LevelIndex, row->LevelPrefab);
     return rows;
 }
 
@@ -46,14 +57,14 @@ class Maps : public LevelFixture {
         h.StepFrames(1);
     }
     ~Maps() override { LevelController::b_DevKeys = false; }
-    void PlayThrough(const MapTemplate::Ptr& row);
+    void PlayThrough(const Row& row);
 
     LevelController* level = nullptr;
     CharacterController* player = nullptr;
     std::vector<int> passed, wins;
 };
 
-TEST_F(Maps, EachBuiltLandMapIsWonStopByStopWithTheDeveloperKey) {
+TEST_F(Maps, EachBuiltMapIsWonStopByStopWithTheDeveloperKey) {
     const auto rows = BuiltRows();
     ASSERT_GE(rows.size(), 3u);
     // A quicker cart: the runs are not what is tested here.
@@ -62,8 +73,8 @@ TEST_F(Maps, EachBuiltLandMapIsWonStopByStopWithTheDeveloperKey) {
     setting.f_PlayerMoveSpeed = 16;
     for (const auto& row : rows) {
         // The teaching chapters and every fifth one: a whole run costs seconds a map.
-        if (row->LevelIndex > 3 && row->LevelIndex % 5 != 0) continue;
-        SCOPED_TRACE(row->LevelPrefab);
+        if (row.type == MapType::Land && row.chapter > 3 && row.chapter % 5 != 0) continue;
+        SCOPED_TRACE(row.prefab);
         passed.clear();
         wins.clear();
         LevelController::b_DevKeys = false;
@@ -72,12 +83,15 @@ TEST_F(Maps, EachBuiltLandMapIsWonStopByStopWithTheDeveloperKey) {
     setting.f_PlayerMoveSpeed = speed;
 }
 
-void Maps::PlayThrough(const MapTemplate::Ptr& row) {
-    SetChapter(row->LevelIndex);
+void Maps::PlayThrough(const Row& row) {
+    SetChapter(row.chapter);
     h.log().Clear();
+    level->en_MapType = row.type;
     level->LoadLevelMap();
     ASSERT_TRUE(level->sMapController);
-    EXPECT_EQ(level->temp_Map->LevelPrefab, row->LevelPrefab);
+    const auto& chosen =
+        row.type == MapType::Air ? level->temp_MapAir->LevelPrefab : level->temp_Map->LevelPrefab;
+    EXPECT_EQ(chosen, row.prefab);
     MapController* map = level->sMapController.Get();
     EXPECT_EQ(h.log().Count(engine::LogLevel::Error), 0);
 
@@ -105,7 +119,7 @@ void Maps::PlayThrough(const MapTemplate::Ptr& row) {
         }
         EXPECT_EQ(again, written[i]) << i;
     }
-    if (row->LevelIndex <= 3) {
+    if (row.chapter <= 3) {
         EXPECT_EQ(bosses, 0);  // the first chapters teach
     }
 
@@ -124,8 +138,8 @@ void Maps::PlayThrough(const MapTemplate::Ptr& row) {
 
 TEST_F(Maps, EveryEnemyIsInViewOfItsStopAndNotHiddenBehindCover) {
     for (const auto& row : BuiltRows()) {
-        SCOPED_TRACE(row->LevelPrefab);
-        engine::GameObject* go = h.Instantiate("Entities/Prefabs/map/" + row->LevelPrefab);
+        SCOPED_TRACE(row.prefab);
+        engine::GameObject* go = h.Instantiate("Entities/Prefabs/map/" + row.prefab);
         ASSERT_TRUE(go);
         h.StepFrames(1);
         MapController* map = go->GetComponent<MapController>();
@@ -135,6 +149,12 @@ TEST_F(Maps, EveryEnemyIsInViewOfItsStopAndNotHiddenBehindCover) {
             const auto& node = map->lis_NodeData[i];
             EXPECT_EQ(node->i_NodeIndex, static_cast<int>(i));
             EXPECT_FALSE(node->lis_EnemyController.empty()) << "stop " << i;
+            bool aircraft = false;
+            for (const auto& enemy : node->lis_EnemyController)
+                aircraft |= bool(enemy->sPlane);
+            if (row.type == MapType::Air) {
+                EXPECT_TRUE(aircraft) << "stop " << i;
+            }
             for (const auto& enemy : node->lis_EnemyController)
                 if (!enemy->str_DropOutSkin.empty()) {
                     EXPECT_TRUE(SkinTemplate::Tem(enemy->str_DropOutSkin))
