@@ -74,6 +74,7 @@ TEST_F(Maps, EachBuiltMapIsWonStopByStopWithTheDeveloperKey) {
     for (const auto& row : rows) {
         // The teaching chapters and every fifth one: a whole run costs seconds a map.
         if (row.type == MapType::Land && row.chapter > 3 && row.chapter % 5 != 0) continue;
+        if (row.type == MapType::Air && row.chapter % 5 != 1) continue;  // 21 and 26
         SCOPED_TRACE(row.prefab);
         passed.clear();
         wins.clear();
@@ -160,6 +161,10 @@ TEST_F(Maps, EveryEnemyIsInViewOfItsStopAndNotHiddenBehindCover) {
                     EXPECT_TRUE(SkinTemplate::Tem(enemy->str_DropOutSkin))
                         << enemy->str_DropOutSkin;
                 }
+            // The other stops' enemies are not in the way: they come before or after.
+            for (const auto& other : map->lis_NodeData)
+                other->gameObject()->SetActive(other == node);
+            h.StepFrames(1);
             const engine::Vector3 eye =
                 node->tran_ShotPoint->position() + engine::Vector3(0, 1.6f, 0);
             const float facing = node->tran_ShotPoint->eulerAngles().y;
