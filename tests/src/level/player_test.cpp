@@ -83,6 +83,19 @@ TEST_F(Player, HeadwearSitsOnItsAttachPointOrIsLeftOutWithAnError) {
     EXPECT_EQ(bare->f_MaxHp, 220);
 }
 
+TEST_F(Player, ASkinWithoutHeadwearIsWornForItsPropertyWithAnError) {
+    SkinTemplate::Lis();
+    const std::string shipped = SkinTemplate::sCSV();
+    SkinTemplate::SetSerializeCsv(
+        "ghost%^%0%^%skin_ghost%^%hat_ghost%^%head_point%^%Gold%^%1%^%x%^%None%^%HP%^%0");
+    CharacterPlayer* p = Make();
+    Wear(p, "ghost");
+    EXPECT_TRUE(h.log().Contains(engine::LogLevel::Error, "skin \"ghost\" has no headwear"));
+    EXPECT_FALSE(p->sSkinController->go_Skin);
+    EXPECT_EQ(p->f_MaxHp, 220);
+    SkinTemplate::SetSerializeCsv(shipped);
+}
+
 TEST_F(Player, TheShieldSkinProtectsInWindowsFromBulletsButNotBlasts) {
     CharacterPlayer* p = Make();
     Wear(p, "halo");
