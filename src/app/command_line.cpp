@@ -54,6 +54,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             line.demo = true;
         } else if (arg == "--fullscreen") {
             line.fullscreen = true;
+        } else if (arg == "--dev") {
+            line.dev = true;
         } else if (arg == "--show-progress") {
             line.showProgress = true;
         } else if (arg == "--reset-progress") {
@@ -144,6 +146,7 @@ std::string CommandLineUsage() {
            "  --seed N              random seed (replays)\n"
            "  --size WxH            window size in pixels (default 540x960)\n"
            "  --fullscreen          start full screen (F11 toggles)\n"
+           "  --dev                 developer keys: d kills the enemies of the current stop\n"
            "  --data-dir DIR        where progress and logs are kept\n"
            "  --assets DIR          the resource folder\n"
            "  --scene NAME          start in this scene (skips start-up)\n"

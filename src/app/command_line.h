@@ -14,6 +14,7 @@ struct CommandLine {
     bool headless = false;  // no window; a virtual clock at a fixed step
     bool demo = false;      // the headless demo: start-up and the first game scene, reported
     bool fullscreen = false;
+    bool dev = false;              // developer keys ("d": the stop's enemies die)
     std::optional<int> frames;     // stop after this many frames
     std::optional<float> seconds;  // stop after this many (virtual) seconds
     std::optional<uint64_t> seed;  // random seed, for replays

@@ -38,6 +38,8 @@ TEST(CommandLine, ReadsEveryFlagInBothForms) {
     EXPECT_EQ(phone.bridge, "/tmp/peer.sock");
     EXPECT_FALSE(Parse({"--platform", "desktop"}).phone);
     EXPECT_EQ(Parse({"--goto", "UIGallery"}).gotoScene, "UIGallery");
+    EXPECT_FALSE(line.dev);
+    EXPECT_TRUE(Parse({"--dev"}).dev);
     // A day of play is the longest run.
     const auto day = Parse({"--seconds", "86400", "--frames", "5184000"});
     EXPECT_TRUE(day.error.empty()) << day.error;

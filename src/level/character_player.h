@@ -1,0 +1,79 @@
+#pragma once
+// The player: a character whose health comes from the character upgrade level and the
+// worn skin, with the skins' shield pulses and healing, the ears of the 3D sounds, and
+// a short slow motion when it falls.
+#include "engine/render/particle_system.h"
+#include "src/config/skin_template.h"
+#include "src/level/character_controller.h"
+#include "src/level/skin_controller.h"
+
+namespace game {
+
+class CharacterPlayer : public CharacterController {
+    RAILSHOT_COMPONENT(CharacterPlayer, CharacterController)
+  public:
+    static constexpr float kGodFirst = 5.0f;    // seconds after the skin goes on
+    static constexpr float kGodPeriod = 8.0f;   // seconds between shields
+    static constexpr float kGodLength = 2.0f;   // seconds a shield lasts
+    static constexpr float kHealPeriod = 1.0f;  // seconds between heals
+    static constexpr float kHealShare = 0.02f;  // of full health per heal
+
+    engine::Ref<engine::Transform> tran_Listeren;
+    engine::Ref<engine::Transform> tran_HandGrenade;
+    engine::Ref<engine::GameObject> go_Effect_God;
+    engine::Ref<engine::ParticleSystem> effect_AddHp;
+    bool b_InGrenade = false;
+    engine::Ref<SkinController> sSkinController;
+    // The bullet side: fires the pooled grenade from the hand at a point (the grenade
+    // goes back to the pool unthrown without it).
+    ED_2Param<engine::GameObject*, engine::Vector3> ED_FireGrenade;
+    // The weapon side: the weight of the left hand on the weapon, over 0.1 s.
+    ED_Void_F ED_SetLeftHandWeight;
+    float f_LeftWeight = 1.0f;  // the weapon record's hold
+    SkinTemplate::Ptr temp_Skin;
+
+    // Full health for an upgrade level: (level + 1)^0.85 x 200, a tenth more with an HP skin.
+    static int HealthFor(int characterLevel, PropertyType skin);
+
+    // Base gathering, then "hand" and the skin controller.
+    void UpdateModule() override;
+    void UpdateSkin(const SkinTemplate::Ptr& temp);
+    // Full health again, and the skin's shield or healing started or stopped.
+    void UpdateSkinData();
+    void StartGod();
+    void EndGod();
+    void ActivateGod();
+    void TurnOffGod();
+    void StartAddHp();
+    void EndAddHp();
+    void AddHp();
+    // From now on the player can be hurt.
+    void ReadyComplete() { b_Start = true; }
+    // The throw animation's steps: the hand lets go of the weapon, the grenade leaves at
+    // the first live, started enemy of the stop (none: no throw, no rocket used), the hand
+    // takes the weapon again.
+    void StartGrenade();
+    void DoGrenade();
+    void EndGrenade();
+    void SetShotType(int shotType) override;
+    void CharacterDie(engine::Transform* target) override;
+
+    PropertyType SkinProperty() const;
+
+    void Visit(engine::FieldVisitor& v) override;
+
+  protected:
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+  private:
+    // Tags of the repeating calls, by purpose.
+    int tagGod_ = 0;
+    int tagGodOff_ = 0;
+    int tagHeal_ = 0;
+    bool godRunning_ = false;
+    bool healRunning_ = false;
+};
+
+}  // namespace game

@@ -1,0 +1,195 @@
+// The shipped maps: each built map builds from its table row, its gathered references
+// are what the authoring step finds, a run that clears every stop with the developer
+// key wins with the gold of its enemies, and every enemy can be seen from its stop.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+#include "engine/core/resources.h"
+#include "engine/physics/physics.h"
+#include "src/config/game_setting.h"
+#include "src/config/map_templates.h"
+#include "src/config/skin_template.h"
+#include "src/level/level_controller.h"
+#include "tests/src/level/level_fixture.h"
+
+namespace game::leveltest {
+namespace {
+
+// A table row of a map built so far.
+struct Row {
+    MapType type;
+    int chapter;
+    std::string prefab;
+};
+
+// The first row of each built map, land rows then air rows.
+std::vector<Row> BuiltRows() {
+    std::vector<Row> rows;
+    std::set<std::string> seen;
+    auto add = [&](MapType type, int chapter, const std::string& prefab) {
+        if (engine::Resources::Exists("Entities/Prefabs/map/" + prefab, {".json"}) &&
+            seen.insert(prefab).second)
+            rows.push_back({type, chapter, prefab});
+    };
+    for (const auto& row : MapTemplate::Lis())
+        add(MapType::Land, row->LevelIndex, row->LevelPrefab);
+    for (const auto& row : MapAirTemplate::Lis())
+        add(MapType::Air, row->LevelIndex, row->LevelPrefab);
+    return rows;
+}
+
+class Maps : public LevelFixture {
+  protected:
+    Maps() {
+        auto* root = engine::GameObject::Create("Level");
+        level = root->AddComponent<LevelController>();
+        auto* cart = engine::GameObject::Create("CharacterMove", root->transform());
+        level->sDollyCart.Reset(cart->AddComponent<engine::DollyCart>());
+        auto* p = engine::GameObject::Create("player");
+        p->transform()->SetParent(cart->transform(), false);
+        player = p->AddComponent<CharacterController>();
+        player->tran_HitTarget.Reset(p->transform());
+        level->SetPlayer(player);
+        level->ED_OnNodePass.Add([this](int n) { passed.push_back(n); });
+        level->ED_OnGameWin.Add([this](int gold) { wins.push_back(gold); });
+        h.StepFrames(1);
+    }
+    ~Maps() override { LevelController::b_DevKeys = false; }
+    void PlayThrough(const Row& row);
+
+    LevelController* level = nullptr;
+    CharacterController* player = nullptr;
+    std::vector<int> passed, wins;
+};
+
+TEST_F(Maps, EachBuiltMapIsWonStopByStopWithTheDeveloperKey) {
+    const auto rows = BuiltRows();
+    ASSERT_GE(rows.size(), 3u);
+    // A quicker cart: the runs are not what is tested here.
+    GameSetting& setting = GameSetting::Instance();
+    const float speed = setting.f_PlayerMoveSpeed;
+    setting.f_PlayerMoveSpeed = 16;
+    for (const auto& row : rows) {
+        // The teaching chapters and every fifth one: a whole run costs seconds a map.
+        if (row.type == MapType::Land && row.chapter > 3 && row.chapter % 5 != 0) continue;
+        if (row.type == MapType::Air && row.chapter % 5 != 1) continue;  // 21 and 26
+        SCOPED_TRACE(row.prefab);
+        passed.clear();
+        wins.clear();
+        LevelController::b_DevKeys = false;
+        PlayThrough(row);
+    }
+    setting.f_PlayerMoveSpeed = speed;
+}
+
+void Maps::PlayThrough(const Row& row) {
+    SetChapter(row.chapter);
+    h.log().Clear();
+    level->en_MapType = row.type;
+    level->LoadLevelMap();
+    ASSERT_TRUE(level->sMapController);
+    const auto& chosen =
+        row.type == MapType::Air ? level->temp_MapAir->LevelPrefab : level->temp_Map->LevelPrefab;
+    EXPECT_EQ(chosen, row.prefab);
+    MapController* map = level->sMapController.Get();
+    EXPECT_EQ(h.log().Count(engine::LogLevel::Error), 0);
+
+    // What the map file says is what the authoring step gathers.
+    std::vector<std::vector<EnemyController*>> written;
+    for (const auto& node : map->lis_NodeData) {
+        ASSERT_TRUE(node);
+        std::vector<EnemyController*> list;
+        for (const auto& e : node->lis_EnemyController)
+            list.push_back(e.Get());
+        written.push_back(list);
+        EXPECT_FALSE(list.empty()) << node->i_NodeIndex;
+        EXPECT_TRUE(node->sPath && node->tran_ShotPoint && node->tran_CombatCamera);
+    }
+    const int count = map->i_TargetCount;
+    map->UpdateModule();
+    ASSERT_EQ(map->i_TargetCount, count);
+    int enemies = 0, bosses = 0;
+    for (size_t i = 0; i < written.size(); ++i) {
+        std::vector<EnemyController*> again;
+        for (const auto& e : map->lis_NodeData[i]->lis_EnemyController) {
+            again.push_back(e.Get());
+            ASSERT_TRUE(e->sEnemy);
+            (e->sEnemy->b_IsBoss ? bosses : enemies)++;
+        }
+        EXPECT_EQ(again, written[i]) << i;
+    }
+    if (row.chapter <= 3) {
+        EXPECT_EQ(bosses, 0);  // the first chapters teach
+    }
+
+    LevelController::b_DevKeys = true;
+    for (int stop = 1; stop <= count; ++stop) {
+        ASSERT_TRUE(h.StepUntil([&] { return level->b_Ready; }, 30)) << stop;
+        // Enemies that enter late are not there yet for the first press.
+        for (int press = 0; press < 12 && static_cast<int>(passed.size()) < stop; ++press) {
+            h.PressKey("d");
+            h.StepSeconds(0.5f);
+        }
+        ASSERT_EQ(static_cast<int>(passed.size()), stop);
+    }
+    EXPECT_EQ(wins, std::vector<int>{5 * enemies + 16 * bosses});
+}
+
+TEST_F(Maps, EveryEnemyIsInViewOfItsStopAndNotHiddenBehindCover) {
+    for (const auto& row : BuiltRows()) {
+        SCOPED_TRACE(row.prefab);
+        engine::GameObject* go = h.Instantiate("Entities/Prefabs/map/" + row.prefab);
+        ASSERT_TRUE(go);
+        h.StepFrames(1);
+        MapController* map = go->GetComponent<MapController>();
+        ASSERT_GT(map->i_TargetCount, 0);
+        EXPECT_TRUE(map->lis_NodeData.back()->b_LastNode);
+        for (size_t i = 0; i < map->lis_NodeData.size(); ++i) {
+            const auto& node = map->lis_NodeData[i];
+            EXPECT_EQ(node->i_NodeIndex, static_cast<int>(i));
+            EXPECT_FALSE(node->lis_EnemyController.empty()) << "stop " << i;
+            bool aircraft = false;
+            for (const auto& enemy : node->lis_EnemyController)
+                aircraft |= bool(enemy->sPlane);
+            if (row.type == MapType::Air) {
+                EXPECT_TRUE(aircraft) << "stop " << i;
+            }
+            for (const auto& enemy : node->lis_EnemyController)
+                if (!enemy->str_DropOutSkin.empty()) {
+                    EXPECT_TRUE(SkinTemplate::Tem(enemy->str_DropOutSkin))
+                        << enemy->str_DropOutSkin;
+                }
+            // The other stops' enemies are not in the way: they come before or after.
+            for (const auto& other : map->lis_NodeData)
+                other->gameObject()->SetActive(other == node);
+            h.StepFrames(1);
+            const engine::Vector3 eye =
+                node->tran_ShotPoint->position() + engine::Vector3(0, 1.6f, 0);
+            const float facing = node->tran_ShotPoint->eulerAngles().y;
+            for (const auto& enemy : node->lis_EnemyController) {
+                const engine::Vector3 head =
+                    enemy->sEnemy->transform()->position() + engine::Vector3(0, 1.6f, 0);
+                const engine::Vector3 to = head - eye;
+                // Within the width of a portrait view turned to the stop.
+                float off = std::atan2(to.x, to.z) * 57.29578f - facing;
+                off = std::remainder(off, 360.0f);
+                EXPECT_LT(std::abs(off), 16.0f)
+                    << "stop " << node->i_NodeIndex << " " << enemy->gameObject()->name();
+                engine::RaycastHit hit;
+                ASSERT_TRUE(engine::Physics::Raycast(
+                    eye, engine::Normalized(to), hit, engine::Distance(eye, head) + 1,
+                    engine::Layers::kAllLayers, engine::QueryTriggerInteraction::Collide));
+                EXPECT_TRUE(hit.collider->transform()->IsChildOf(enemy->transform()))
+                    << "stop " << node->i_NodeIndex << " " << enemy->gameObject()->name()
+                    << " is hidden by " << hit.collider->gameObject()->name();
+            }
+        }
+        engine::Destroy(go);
+        h.StepFrames(1);
+    }
+}
+
+}  // namespace
+}  // namespace game::leveltest

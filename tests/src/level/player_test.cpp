@@ -1,0 +1,204 @@
+// The player character: health from the upgrade level and the skin, the headwear on
+// its attach point, the shield pulses and the healing of skins, death in slow motion,
+// and the mesh swap onto another skeleton.
+#include <gtest/gtest.h>
+
+#include "engine/core/resources.h"
+#include "engine/core/time.h"
+#include "engine/model/model.h"
+#include "src/archive/goods_manager.h"
+#include "src/level/change_skin.h"
+#include "src/level/character_player.h"
+#include "src/level/level_controller.h"
+#include "tests/src/level/level_fixture.h"
+
+namespace game::leveltest {
+namespace {
+
+class Player : public LevelFixture {
+  protected:
+    ~Player() override { engine::Time::SetTimeScale(1); }
+
+    // The shipped player model, or a bare object without attach points.
+    CharacterPlayer* Make(bool model = true) {
+        engine::GameObject* go =
+            model
+                ? engine::Resources::Load<engine::Model>("Entities/Models/ch_player")->Instantiate()
+                : engine::GameObject::Create("bare");
+        go->AddComponent<SkinController>();
+        auto* p = go->AddComponent<CharacterPlayer>();
+        h.StepFrames(1);
+        p->ReadyComplete();
+        return p;
+    }
+    static void Wear(CharacterPlayer* p, const char* key) { p->UpdateSkin(SkinTemplate::Tem(key)); }
+};
+
+TEST_F(Player, HealthFollowsTheCharacterLevelAndTheHealthSkin) {
+    const struct Row {
+        int level;
+        const char* skin;
+        int hp;
+    } rows[] = {{0, "helmet", 200}, {0, "cowboy", 220}, {3, "helmet", 649}, {3, "cowboy", 714}};
+    CharacterPlayer* p = Make();
+    int level = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.skin);
+        GoodsManager::AddGoodsCount(GoodsType::AttributeLevel, "CharacterLevel", row.level - level,
+                                    "test");
+        level = row.level;
+        Wear(p, row.skin);
+        EXPECT_EQ(p->f_MaxHp, row.hp);
+        EXPECT_EQ(p->f_Hp, row.hp);
+    }
+    // The same skin again keeps its headwear but still fills the health up.
+    engine::GameObject* hat = p->sSkinController->go_Skin.Get();
+    ASSERT_NE(hat, nullptr);
+    p->DoImpactForce(100, 0, 0, PropertyType::None);
+    EXPECT_EQ(p->f_Hp, 614);
+    Wear(p, "cowboy");
+    EXPECT_EQ(p->f_Hp, 714);
+    EXPECT_EQ(p->sSkinController->go_Skin.Get(), hat);
+}
+
+TEST_F(Player, HeadwearSitsOnItsAttachPointOrIsLeftOutWithAnError) {
+    CharacterPlayer* p = Make();
+    Wear(p, "viking");
+    engine::GameObject* hat = p->sSkinController->go_Skin.Get();
+    ASSERT_NE(hat, nullptr);
+    EXPECT_EQ(hat->transform()->parent()->gameObject()->name(), "head_point");
+    EXPECT_EQ(hat->layer(), SkinController::kHeadwearLayer);
+    EXPECT_EQ(p->sSkinController->en_PropertyType, PropertyType::ATK);
+    engine::Ref<engine::GameObject> old(hat);
+    Wear(p, "crown");
+    h.StepFrames(1);
+    EXPECT_FALSE(old);  // the old one is gone
+    EXPECT_TRUE(p->sSkinController->go_Skin);
+
+    CharacterPlayer* bare = Make(false);
+    Wear(bare, "cowboy");
+    EXPECT_TRUE(h.log().Contains(engine::LogLevel::Error, "attach point \"head_point\""));
+    EXPECT_FALSE(bare->sSkinController->go_Skin);
+    EXPECT_EQ(bare->sSkinController->en_PropertyType, PropertyType::HP);
+    EXPECT_EQ(bare->f_MaxHp, 220);
+}
+
+TEST_F(Player, ASkinWithoutHeadwearIsWornForItsPropertyWithAnError) {
+    SkinTemplate::Lis();
+    const std::string shipped = SkinTemplate::sCSV();
+    SkinTemplate::SetSerializeCsv(
+        "ghost%^%0%^%skin_ghost%^%hat_ghost%^%head_point%^%Gold%^%1%^%x%^%None%^%HP%^%0");
+    CharacterPlayer* p = Make();
+    Wear(p, "ghost");
+    EXPECT_TRUE(h.log().Contains(engine::LogLevel::Error, "skin \"ghost\" has no headwear"));
+    EXPECT_FALSE(p->sSkinController->go_Skin);
+    EXPECT_EQ(p->f_MaxHp, 220);
+    SkinTemplate::SetSerializeCsv(shipped);
+}
+
+TEST_F(Player, TheShieldSkinProtectsInWindowsFromBulletsButNotBlasts) {
+    CharacterPlayer* p = Make();
+    Wear(p, "halo");
+    const struct Probe {
+        float at;
+        bool god;
+    } probes[] = {{4.8f, false},  {5.2f, true},  {6.8f, true},  {7.2f, false},
+                  {12.8f, false}, {13.2f, true}, {15.2f, false}};
+    float now = 0;
+    for (const Probe& probe : probes) {
+        h.StepSeconds(probe.at - now);
+        now = probe.at;
+        EXPECT_EQ(p->b_God, probe.god) << probe.at;
+    }
+    h.StepSeconds(21.6f - now);  // the third window: 21 s to 23 s
+    ASSERT_TRUE(p->b_God);
+    const int full = p->f_Hp;
+    p->DoImpactForce(50, 0, 0, PropertyType::None);
+    EXPECT_EQ(p->f_Hp, full);
+    p->DoExplodeForce(50, 0, nullptr);
+    EXPECT_LT(p->f_Hp, full);
+    // Another skin ends the pulses.
+    Wear(p, "helmet");
+    h.StepSeconds(9);
+    EXPECT_FALSE(p->b_God);
+}
+
+TEST_F(Player, TheHealingSkinRegainsAShareEverySecondUpToFull) {
+    CharacterPlayer* p = Make();
+    Wear(p, "aunt");
+    p->f_MaxHp = 1000;
+    p->f_Hp = 950;
+    std::vector<int> seen;
+    p->ED_OnUpdateHp.Add([&](int hp, int) { seen.push_back(hp); });
+    h.StepSeconds(3.1f);
+    EXPECT_EQ(seen, (std::vector<int>{970, 990, 1000}));
+    h.StepSeconds(2);
+    EXPECT_EQ(seen.size(), 3u);  // nothing while full
+}
+
+TEST_F(Player, DeathSlowsTimeBrieflyAndStopsTheSkinsWork) {
+    CharacterPlayer* p = Make();
+    Wear(p, "aunt");
+    int died = 0;
+    p->ED_OnDie.Add([&] { ++died; });
+    p->DoImpactForce(p->f_Hp + 10, 0, 0, PropertyType::None);
+    EXPECT_EQ(died, 1);
+    h.StepSeconds(0.3f);
+    EXPECT_NEAR(engine::Time::timeScale(), 0.1f, 0.01f);
+    h.StepSeconds(1.0f);
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
+    const int hp = p->f_Hp;
+    h.StepSeconds(3);
+    EXPECT_EQ(p->f_Hp, hp);  // no healing after death
+}
+
+TEST_F(Player, NoGrenadeLeavesWithoutALiveStartedEnemyAndTheHandLetsGoMeanwhile) {
+    auto* level = engine::GameObject::Create("Level")->AddComponent<LevelController>();
+    CharacterPlayer* p = Make();
+    std::vector<float> weights;
+    int fired = 0;
+    p->ED_SetLeftHandWeight.Add([&](float w) { weights.push_back(w); });
+    p->ED_FireGrenade.Add([&](engine::GameObject*, engine::Vector3) { ++fired; });
+    p->f_LeftWeight = 0.8f;
+    GoodsManager::AddGoodsCount(GoodsType::RewardWeapons, "rpg", 2, "test");
+    ASSERT_EQ(LevelController::Instance(), level);
+    p->StartGrenade();
+    EXPECT_TRUE(p->b_InGrenade);
+    p->DoGrenade();  // no stop yet, so no enemy
+    p->EndGrenade();
+    EXPECT_FALSE(p->b_InGrenade);
+    EXPECT_EQ(weights, (std::vector<float>{0.0f, 0.8f}));
+    EXPECT_EQ(fired, 0);
+    EXPECT_EQ(GoodsManager::GetCount(GoodsType::RewardWeapons, "rpg"), 2);
+    EXPECT_EQ(h.log().Count(engine::LogLevel::Error), 0);
+}
+
+TEST(ChangeSkin, TheMeshIsBoundToTheBonesOfTheSameNameOnTheOtherSkeleton) {
+    engine::testing::Harness h;
+    h.NewScene();
+    auto tree = [](const char* root) {
+        auto* r = engine::GameObject::Create(root);
+        auto* hips = engine::GameObject::Create("hips", r->transform());
+        engine::GameObject::Create("spine", hips->transform());
+        return r;
+    };
+    engine::GameObject* a = tree("a");
+    engine::GameObject* b = tree("b");
+    engine::GameObject::Create("tail", a->transform());
+    auto* src = engine::GameObject::Create("mesh", a->transform())
+                    ->AddComponent<engine::SkinnedMeshRenderer>();
+    auto* dst = engine::GameObject::Create("mesh", b->transform())
+                    ->AddComponent<engine::SkinnedMeshRenderer>();
+    src->bones = {a->transform()->Find("hips/spine"), a->transform()->Find("hips"),
+                  a->transform()->Find("tail")};
+    src->rootBone.Reset(a->transform()->Find("hips"));
+    ChangeSkin::ReplaceSkinnedMeshNonOptimized(src, dst);
+    ASSERT_EQ(dst->bones.size(), 3u);
+    EXPECT_EQ(dst->bones[0].Get(), b->transform()->Find("hips/spine"));
+    EXPECT_EQ(dst->bones[1].Get(), b->transform()->Find("hips"));
+    EXPECT_FALSE(dst->bones[2]);  // no tail on the other skeleton
+    EXPECT_EQ(dst->rootBone.Get(), b->transform()->Find("hips"));
+}
+
+}  // namespace
+}  // namespace game::leveltest

@@ -1,0 +1,450 @@
+#include "tools/mapgen/map_writer.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+namespace mapgen {
+namespace {
+
+using J = nlohmann::ordered_json;
+
+constexpr float kPi = 3.14159265f;
+
+double R(double v) {
+    return std::round(v * 1000.0) / 1000.0;
+}
+J V3(double x, double y, double z) {
+    return J::array({R(x), R(y), R(z)});
+}
+
+// A small fixed generator: the scenery must not depend on the library's engines.
+class Rng {
+  public:
+    explicit Rng(unsigned seed) : s_(seed * 2654435761u + 0x9e3779b9u) {}
+    float Next() {  // [0, 1)
+        s_ ^= s_ << 13;
+        s_ ^= s_ >> 17;
+        s_ ^= s_ << 5;
+        return static_cast<float>(s_ & 0xffffff) / static_cast<float>(0x1000000);
+    }
+    float Range(float a, float b) { return a + (b - a) * Next(); }
+
+  private:
+    uint32_t s_;
+};
+
+struct Palette {
+    const char *ground, *path, *crown, *trunk, *hedge, *hill;
+    std::array<double, 4> skyTop, skyHorizon, skyBottom, fog;
+    std::array<double, 4> ambientSky, ambientEquator, ambientGround;
+};
+
+const Palette& PaletteOf(const std::string& theme) {
+    static const Palette air{"#3A6F92",
+                             "#6B7078",
+                             "#F4F7FA",
+                             "#C9D3DC",
+                             "#8FA3B5",
+                             "#5C7F62",
+                             {0.16, 0.36, 0.78, 1},
+                             {0.72, 0.83, 0.95, 1},
+                             {0.5, 0.62, 0.75, 1},
+                             {0.78, 0.86, 0.95, 1},
+                             {0.66, 0.74, 0.86, 1},
+                             {0.5, 0.55, 0.6, 1},
+                             {0.3, 0.36, 0.42, 1}};
+    if (theme == "air") return air;
+    static const Palette field{"#4F8034",
+                               "#8C7352",
+                               "#3E7A2E",
+                               "#5B4127",
+                               "#355F26",
+                               "#7C9A7A",
+                               {0.28, 0.5, 0.86, 1},
+                               {0.8, 0.87, 0.93, 1},
+                               {0.55, 0.62, 0.5, 1},
+                               {0.76, 0.83, 0.9, 1},
+                               {0.62, 0.7, 0.82, 1},
+                               {0.45, 0.48, 0.44, 1},
+                               {0.26, 0.27, 0.2, 1}};
+    return field;  // the other themes come with their maps
+}
+
+// Half extents of the cover models' footprints and their height (units).
+std::array<float, 3> CoverSize(const std::string& model) {
+    if (model == "prop_sandbags") return {1.0f, 0.45f, 0.9f};
+    if (model == "prop_barrier") return {1.0f, 0.3f, 1.0f};
+    if (model == "prop_fence") return {1.25f, 0.12f, 1.2f};
+    if (model == "prop_tyres") return {0.6f, 0.6f, 0.9f};
+    if (model == "prop_car_wreck") return {2.1f, 1.0f, 1.5f};
+    if (model == "prop_container") return {3.0f, 1.2f, 2.6f};
+    if (model == "prop_barrel") return {0.35f, 0.35f, 1.1f};
+    return {0.5f, 0.5f, 1.0f};
+}
+
+J Primitive(const std::string& name, const char* mesh, const std::string& material, J pos, J rot,
+            J scale, bool shadows) {
+    J o;
+    o["name"] = name;
+    o["position"] = std::move(pos);
+    if (!rot.is_null()) o["rotation"] = std::move(rot);
+    o["scale"] = std::move(scale);
+    J renderer = {{"type", "MeshRenderer"}, {"materials", J::array({material})}};
+    if (!shadows) renderer["castShadows"] = false;
+    o["components"] = J::array({{{"type", "MeshFilter"}, {"mesh", mesh}}, renderer});
+    return o;
+}
+
+// Shelter prefabs give cover its breaking and exploding; plain models only stop bullets.
+bool HasShelterPrefab(const std::string& model) {
+    return std::filesystem::exists(std::filesystem::path(RAILSHOT_SOURCE_ASSETS) /
+                                   "Entities/Prefabs/Shelter" / (model + ".json"));
+}
+
+struct Builder {
+    const MapSource& map;
+    const Palette& pal;
+    std::string matDir;
+    // Route points on the ground (x, z), in order, for keeping scenery off the road.
+    std::vector<std::array<float, 2>> route;
+    // Points the scenery keeps off too (where enemies stand).
+    std::vector<std::array<float, 2>> clear;
+
+    std::string Mat(const char* what) const { return matDir + what; }
+
+    float DistanceToRoute(float x, float z) const {
+        float best = 1e9f;
+        for (size_t i = 0; i + 1 < route.size(); ++i) {
+            const float ax = route[i][0], az = route[i][1];
+            const float dx = route[i + 1][0] - ax, dz = route[i + 1][1] - az;
+            const float len2 = dx * dx + dz * dz;
+            float t = len2 > 0 ? ((x - ax) * dx + (z - az) * dz) / len2 : 0;
+            t = std::clamp(t, 0.0f, 1.0f);
+            const float ex = ax + t * dx - x, ez = az + t * dz - z;
+            best = std::min(best, std::sqrt(ex * ex + ez * ez));
+        }
+        for (const auto& p : clear)
+            best = std::min(best, std::hypot(p[0] - x, p[1] - z));
+        return best;
+    }
+
+    J Enemy(const Node& node, const mapgen::Enemy& e, const std::string& path, int index) const {
+        const float yaw = std::atan2(node.shotX - e.x, node.shotZ - e.z) * 180.0f / kPi;
+        const std::string prefab = e.boss              ? "ch_enemy_boss"
+                                   : e.kind == "rifle" ? "ch_enemy"
+                                                       : "ch_enemy_" + e.kind;
+        J character = {{"prefab", "Entities/Prefabs/Enemy/" + prefab}, {"name", "ch_enemy"}};
+        J controller = {{"type", "EnemyController"},
+                        {"en_CreateType", e.entry},
+                        {"en_MoveType", e.move},
+                        {"en_ShotType", e.shot},
+                        {"sPath", path + "/Path"},
+                        {"sDollyCart", path + "/Move"},
+                        {"sEnemy", path + "/Move/ch_enemy"},
+                        {"f_Delay", R(e.delay)}};
+        if (!e.skin.empty()) controller["str_DropOutSkin"] = e.skin;
+        if (e.air) return Helicopter(e, controller, character, yaw, index);
+        J track = {{"type", "DollyPath"},
+                   {"smooth", false},
+                   {"waypoints", J::array({{{"position", V3(0, 0, 0)}},
+                                           {{"position", V3(e.trackX, 0, e.trackZ)}}})}};
+        return {{"name", "enemy_" + std::to_string(index)},
+                {"position", V3(e.x, 0, e.z)},
+                {"rotation", V3(0, yaw, 0)},
+                {"components", J::array({controller})},
+                {"children", J::array({{{"name", "Path"}, {"components", J::array({track})}},
+                                       {{"name", "Move"},
+                                        {"components", J::array({{{"type", "DollyCart"}}})},
+                                        {"children", J::array({character})}}})}};
+    }
+
+    // A pilot flying a helicopter across the view, from one side of its track to the other.
+    static J Helicopter(const mapgen::Enemy& e, J controller, J pilot, float yaw, int index) {
+        std::string root = controller["sPath"].get<std::string>();
+        root.resize(root.size() - std::string("/Path").size());
+        controller["sPlane"] = root + "/Move/plane_emeny_helicopter";
+        controller["sEnemy"] = root + "/Move/plane_emeny_helicopter/ch_enemy";
+        controller["en_ArmServices"] = 1;
+        controller["f_Speed"] = 1.5;
+        pilot["position"] = V3(0, 0.2, 0.6);
+        const double w = e.trackX / 2;
+        J waypoints = J::array({{{"position", V3(-w, 0, 0)}},
+                                {{"position", V3(-w / 3, 0.5, -2)}},
+                                {{"position", V3(w / 3, 0.5, -2)}},
+                                {{"position", V3(w, 0, 0)}}});
+        J heli = {{"model", "Entities/Models/air_helicopter"},
+                  {"name", "plane_emeny_helicopter"},
+                  {"components", J::array({{{"type", "Animator"},
+                                            {"controller", "Entities/Animation/Plane/Helicopter"}},
+                                           {{"type", "PlaneController"},
+                                            {"str_SoundName", "explosion"},
+                                            {"str_EffectName", "explosion_barrel"}},
+                                           {{"type", "BoxCollider"},
+                                            {"size", V3(2.4, 1.6, 5)},
+                                            {"center", V3(0, 0.8, 0)}}})},
+                  {"children", J::array({pilot})}};
+        return {
+            {"name", "enemy_" + std::to_string(index)},
+            {"position", V3(e.x, e.y, e.z)},
+            {"rotation", V3(0, yaw, 0)},
+            {"components", J::array({controller})},
+            {"children",
+             J::array(
+                 {{{"name", "Path"},
+                   {"components",
+                    J::array(
+                        {{{"type", "DollyPath"}, {"smooth", true}, {"waypoints", waypoints}}})}},
+                  {{"name", "Move"},
+                   {"components", J::array({{{"type", "DollyCart"}, {"turnAlongPath", true}}})},
+                   {"children", J::array({heli})}}})}};
+    }
+
+    J Piece(const mapgen::Piece& p, int index) const {
+        const std::string name = (p.cover ? "cover_" : "prop_") + std::to_string(index);
+        if (p.cover && HasShelterPrefab(p.model))
+            return {{"prefab", "Entities/Prefabs/Shelter/" + p.model},
+                    {"name", name},
+                    {"position", V3(p.x, 0, p.z)},
+                    {"rotation", V3(0, p.yaw, 0)}};
+        J o = {{"model", "Entities/Models/" + p.model},
+               {"name", name},
+               {"position", V3(p.x, 0, p.z)},
+               {"rotation", V3(0, p.yaw, 0)}};
+        if (p.cover) {
+            const auto s = CoverSize(p.model);
+            o["layer"] = 18;  // shelters: bullets stop here
+            o["components"] = J::array({{{"type", "BoxCollider"},
+                                         {"size", V3(2 * s[0], s[2], 2 * s[1])},
+                                         {"center", V3(0, s[2] / 2, 0)}}});
+        }
+        return o;
+    }
+
+    J NodeObject(size_t i) const {
+        const Node& n = map.nodes[i];
+        const std::string path = "node_" + std::to_string(i);
+        J waypoints = J::array();
+        if (i > 0) {
+            const Node& prev = map.nodes[i - 1];
+            waypoints.push_back({{"position", V3(prev.shotX, 0, prev.shotZ)}});
+            for (size_t k = 0; k + 1 < n.path.size(); k += 2)
+                waypoints.push_back({{"position", V3(n.path[k], 0, n.path[k + 1])}});
+        }
+        waypoints.push_back({{"position", V3(n.shotX, 0, n.shotZ)}});
+        J enemies = J::array(), refs = J::array();
+        for (size_t k = 0; k < n.enemies.size(); ++k) {
+            enemies.push_back(
+                Enemy(n, n.enemies[k], path + "/enemy_" + std::to_string(k), static_cast<int>(k)));
+            refs.push_back(path + "/enemy_" + std::to_string(k));
+        }
+        for (size_t k = 0; k < n.pieces.size(); ++k)
+            enemies.push_back(Piece(n.pieces[k], static_cast<int>(k)));
+        J children = J::array(
+            {{{"name", "Path"},
+              {"components",
+               J::array({{{"type", "DollyPath"}, {"smooth", true}, {"waypoints", waypoints}}})}},
+             {{"name", "ShotPoint"},
+              {"position", V3(n.shotX, 0, n.shotZ)},
+              {"rotation", V3(0, n.shotYaw, 0)},
+              {"children", J::array({{{"name", "CombatCamera"}, {"position", V3(0, 1.7, -0.6)}},
+                                     {{"name", "CombatView"}, {"position", V3(0, 1.6, 0)}}})}}});
+        for (auto& e : enemies)
+            children.push_back(std::move(e));
+        return {{"name", path},
+                {"components", J::array({{{"type", "NodeData"},
+                                          {"b_LastNode", i + 1 == map.nodes.size()},
+                                          {"e_ShotType", 1},
+                                          {"i_NodeIndex", static_cast<int>(i)},
+                                          {"sPath", path + "/Path"},
+                                          {"tran_ShotPoint", path + "/ShotPoint"},
+                                          {"tran_CombatCamera", path + "/ShotPoint/CombatCamera"},
+                                          {"tran_CombatView", path + "/ShotPoint/CombatView"},
+                                          {"lis_EnemyController", refs}}})},
+                {"children", children}};
+    }
+
+    // The sky: a sea far below with islands, and banks of cloud
+    // kept out of the way of the enemies.
+    J AirScenery() const {
+        Rng rng(map.seed);
+        const Node& first = map.nodes.front();
+        J items = J::array();
+        items.push_back(
+            Primitive("Sea", "Plane", Mat("Ground"), V3(0, -90, 0), nullptr, V3(60, 1, 60), false));
+        for (int k = 0; k < 6; ++k) {
+            const float a = rng.Range(0, 2 * kPi), d = rng.Range(120, 240);
+            const float w = rng.Range(30, 70);
+            items.push_back(Primitive("Island_" + std::to_string(k), "Sphere", Mat("Hill"),
+                                      V3(std::sin(a) * d, -92, std::cos(a) * d), nullptr,
+                                      V3(w, 10, w * 0.7f), false));
+        }
+        int clouds = 0;
+        for (int tries = 0; tries < 300 && clouds < 36; ++tries) {
+            const float a = rng.Range(0, 2 * kPi), d = rng.Range(30, 150);
+            const float x = first.shotX + std::sin(a) * d, z = first.shotZ + std::cos(a) * d;
+            const float y = rng.Range(-35, 12);
+            if (DistanceToRoute(x, z) < 30 && y > -18) continue;
+            J cloud = {{"name", "Cloud_" + std::to_string(clouds++)}, {"position", V3(x, y, z)}};
+            J puffs = J::array();
+            for (int p = 0; p < 3; ++p) {
+                const float s = rng.Range(6, 14);
+                puffs.push_back(Primitive("Puff_" + std::to_string(p), "Sphere",
+                                          Mat(p == 2 ? "Trunk" : "Crown"),
+                                          V3(rng.Range(-8, 8), rng.Range(-1, 2), rng.Range(-5, 5)),
+                                          nullptr, V3(s * 1.6f, s * 0.55f, s), false));
+            }
+            cloud["children"] = puffs;
+            items.push_back(cloud);
+        }
+        return {{"name", "Scenery"}, {"children", items}};
+    }
+
+    J Scenery() const {
+        if (map.theme == "air") return AirScenery();
+        Rng rng(map.seed);
+        J items = J::array();
+        float cx = 0, cz = 0;
+        for (const auto& p : route) {
+            cx += p[0] / static_cast<float>(route.size());
+            cz += p[1] / static_cast<float>(route.size());
+        }
+        items.push_back(Primitive("Ground", "Plane", Mat("Ground"), V3(cx, 0, cz), nullptr,
+                                  V3(18, 1, 18), false));
+        items.push_back(
+            {{"name", "GroundBody"},
+             {"position", V3(cx, -0.5, cz)},
+             {"components", J::array({{{"type", "BoxCollider"}, {"size", V3(180, 1, 180)}}})}});
+        // The road: the route itself, with a lead-in behind the start and a run-out ahead.
+        std::vector<std::array<float, 2>> road = route;
+        if (route.size() >= 2) {
+            auto extend = [](std::array<float, 2> a, std::array<float, 2> b, float by) {
+                const float dx = a[0] - b[0], dz = a[1] - b[1];
+                const float len = std::max(std::sqrt(dx * dx + dz * dz), 0.001f);
+                return std::array<float, 2>{a[0] + dx / len * by, a[1] + dz / len * by};
+            };
+            road.insert(road.begin(), extend(route[0], route[1], 25));
+            road.push_back(extend(route.back(), route[route.size() - 2], 40));
+        }
+        for (size_t i = 0; i + 1 < road.size(); ++i) {
+            const float dx = road[i + 1][0] - road[i][0], dz = road[i + 1][1] - road[i][1];
+            const float len = std::sqrt(dx * dx + dz * dz);
+            const float yaw = std::atan2(dx, dz) * 180.0f / kPi;
+            items.push_back(Primitive("Road_" + std::to_string(i), "Cube", Mat("Path"),
+                                      V3(road[i][0] + dx / 2, 0.01, road[i][1] + dz / 2),
+                                      V3(0, yaw, 0), V3(2.6, 0.02, len + 2.6), false));
+        }
+        // Trees in loose groups off the road; hedgerows; low hills at the horizon.
+        int trees = 0;
+        for (int tries = 0; tries < 400 && trees < 46; ++tries) {
+            const float x = cx + rng.Range(-70, 70), z = cz + rng.Range(-60, 80);
+            if (DistanceToRoute(x, z) < 11) continue;
+            const float h = rng.Range(2.2f, 3.6f), r = rng.Range(1.6f, 2.6f);
+            const std::string name = "Tree_" + std::to_string(trees++);
+            J tree = {{"name", name}, {"position", V3(x, 0, z)}};
+            tree["children"] =
+                J::array({Primitive("Trunk", "Cylinder", Mat("Trunk"), V3(0, h / 2, 0), nullptr,
+                                    V3(0.45, h / 2, 0.45), true),
+                          Primitive("Crown", "Sphere", Mat("Crown"), V3(0, h + r * 0.6f, 0),
+                                    nullptr, V3(r * 2, r * 1.7f, r * 2), true)});
+            items.push_back(tree);
+        }
+        for (int k = 0; k < 6; ++k) {
+            const float side = k % 2 ? 1.0f : -1.0f;
+            const float x = cx + side * rng.Range(14, 26), z = cz + rng.Range(-30, 40);
+            if (DistanceToRoute(x, z) < 9) continue;
+            items.push_back(Primitive("Hedge_" + std::to_string(k), "Cube", Mat("Hedge"),
+                                      V3(x, 0.6, z), V3(0, rng.Range(-20, 20), 0),
+                                      V3(1.2, 1.2, rng.Range(8, 16)), true));
+        }
+        for (int k = 0; k < 7; ++k) {
+            const float a = (static_cast<float>(k) / 7.0f - 0.5f) * 2.6f + rng.Range(-0.1f, 0.1f);
+            const float d = rng.Range(95, 120);
+            const float w = rng.Range(40, 70);
+            items.push_back(Primitive("Hill_" + std::to_string(k), "Sphere", Mat("Hill"),
+                                      V3(cx + std::sin(a) * d, -4, cz + std::cos(a) * d), nullptr,
+                                      V3(w, rng.Range(14, 24), w * 0.6f), false));
+        }
+        return {{"name", "Scenery"}, {"children", items}};
+    }
+};
+
+std::string Dump(const J& j) {
+    return j.dump(1) + "\n";
+}
+
+J Color4(const std::array<double, 4>& c) {
+    return J::array({c[0], c[1], c[2], c[3]});
+}
+
+}  // namespace
+
+void WriteMap(const MapSource& map, Files& out) {
+    const Palette& pal = PaletteOf(map.theme);
+    Builder b{map, pal, "Entities/Materials/map/" + map.theme + "_", {}};
+    for (const Node& n : map.nodes) {
+        for (size_t k = 0; k + 1 < n.path.size(); k += 2)
+            b.route.push_back({n.path[k], n.path[k + 1]});
+        b.route.push_back({n.shotX, n.shotZ});
+    }
+    for (const Node& n : map.nodes)
+        for (const auto& e : n.enemies)
+            b.clear.push_back({e.x, e.z});
+    J nodes = J::array(), refs = J::array();
+    for (size_t i = 0; i < map.nodes.size(); ++i) {
+        nodes.push_back(b.NodeObject(i));
+        refs.push_back("node_" + std::to_string(i));
+    }
+    nodes.push_back(b.Scenery());
+    J prefab = {{"name", map.name},
+                {"components", J::array({{{"type", "MapController"},
+                                          {"i_TargetCount", static_cast<int>(map.nodes.size())},
+                                          {"lis_NodeData", refs}}})},
+                {"children", nodes}};
+    out["Entities/Prefabs/map/" + map.name + ".json"] = Dump(prefab);
+
+    const std::pair<const char*, const char*> mats[] = {
+        {"Ground", pal.ground}, {"Path", pal.path},   {"Crown", pal.crown},
+        {"Trunk", pal.trunk},   {"Hedge", pal.hedge}, {"Hill", pal.hill}};
+    for (const auto& [what, color] : mats)
+        out[b.Mat(what) + ".mat"] = Dump(J{{"color", color}});
+
+    // The preview: the map seen from the first stop at eye height, under the theme's sky.
+    const Node& first = map.nodes.front();
+    J camera = {{"name", "Main Camera"},
+                {"position", V3(first.shotX, 1.7, first.shotZ)},
+                {"rotation", V3(6, first.shotYaw, 0)},
+                {"components", J::array({{{"type", "Camera"},
+                                          {"fieldOfView", 55},
+                                          {"farClipPlane", 220},
+                                          {"mainCamera", true},
+                                          {"skyTop", Color4(pal.skyTop)},
+                                          {"skyHorizon", Color4(pal.skyHorizon)},
+                                          {"skyBottom", Color4(pal.skyBottom)}}})}};
+    J sun = {{"name", "Sun"},
+             {"rotation", V3(48, 35, 0)},
+             {"components", J::array({{{"type", "Light"},
+                                       {"intensity", 1.1},
+                                       {"shadowStrength", 0.55},
+                                       {"shadowDistance", 45}}})}};
+    J env = {{"name", "Environment"},
+             {"components", J::array({{{"type", "RenderSettings"},
+                                       {"skyColor", Color4(pal.ambientSky)},
+                                       {"equatorColor", Color4(pal.ambientEquator)},
+                                       {"groundColor", Color4(pal.ambientGround)},
+                                       {"fog", true},
+                                       {"fogColor", Color4(pal.fog)},
+                                       {"fogStartDistance", 30},
+                                       {"fogEndDistance", 140}}})}};
+    J scene = {{"objects",
+                J::array({camera,
+                          sun,
+                          env,
+                          {{"prefab", "Entities/Prefabs/map/" + map.name}, {"name", map.name}}})}};
+    out["Scenes/MapPreview_" + map.name + ".json"] = Dump(scene);
+}
+
+}  // namespace mapgen
