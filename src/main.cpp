@@ -16,7 +16,6 @@
 #include "src/app/run_report.h"
 #include "src/archive/progress_cli.h"
 #include "src/config/config_cli.h"
-#include "src/level/level_controller.h"
 #include "src/platform/play_sound_cli.h"
 
 int main(int argc, char** argv) {
@@ -67,7 +66,6 @@ int main(int argc, char** argv) {
         return game::PlaySoundCommand(*args.playSound, args.audioOut, args.dataDir, std::cout,
                                       std::cerr);
 
-    game::LevelController::b_DevKeys = args.dev;
     const std::string first = args.scene.value_or("Start");
     if (!engine::Resources::Exists("Scenes/" + first, {".json"})) {
         std::cerr << "railshot: the start scene is missing (no Scenes/" << first << ".json under "
@@ -87,6 +85,7 @@ int main(int argc, char** argv) {
             config.headless = true;
         }
     config.seed = args.seed;
+    config.developer = args.dev;
     if (args.dataDir) config.dataDir = *args.dataDir;
     if (args.lang) config.language = *args.lang;
     config.windowWidth = args.width;

@@ -26,6 +26,7 @@ struct AppState {
     RuntimePlatform platform = RuntimePlatform::Desktop;
     NetworkReachability reachability = NetworkReachability::ViaLocalAreaNetwork;
     bool headless = false;
+    bool developer = false;
     int targetFrameRate = -1;
     bool focused = true;
     bool quitting = false;
@@ -87,6 +88,7 @@ void Application::Configure(const ApplicationConfig& config) {
     s.language = lang.empty() ? LanguageFromLocale(EnvironmentLocale()) : lang;
     s.platform = config.platform;
     s.headless = config.headless;
+    s.developer = config.developer;
     s.quitting = false;
     s.focused = true;
 }
@@ -110,6 +112,12 @@ RuntimePlatform Application::platform() {
 }
 bool Application::isHeadless() {
     return State().headless;
+}
+bool Application::developerMode() {
+    return State().developer;
+}
+void Application::SetDeveloperMode(bool on) {
+    State().developer = on;
 }
 NetworkReachability Application::internetReachability() {
     return State().reachability;

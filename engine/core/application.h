@@ -14,6 +14,7 @@ struct ApplicationConfig {
     std::string language;  // empty: from the environment
     RuntimePlatform platform = RuntimePlatform::Desktop;
     bool headless = false;
+    bool developer = false;  // --dev: developer keys and cheats
 };
 
 class Application {
@@ -34,6 +35,9 @@ class Application {
     static RuntimePlatform platform();
     static bool isMobilePlatform() { return platform() == RuntimePlatform::Phone; }
     static bool isHeadless();
+    // Developer keys and cheats answer only in developer mode (--dev).
+    static bool developerMode();
+    static void SetDeveloperMode(bool on);
     static NetworkReachability internetReachability();
     static void SetInternetReachability(NetworkReachability r);
     static std::string internetReachabilityName();

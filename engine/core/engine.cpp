@@ -58,8 +58,8 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
     MainThread::MarkCurrentAsMain();
     Application::ResetQuit();
     if (!config_.assetsRoot.empty()) Resources::SetRoot(config_.assetsRoot);
-    Application::Configure(
-        ApplicationConfig{config_.dataDir, config_.language, config_.platform, config_.headless});
+    Application::Configure(ApplicationConfig{config_.dataDir, config_.language, config_.platform,
+                                             config_.headless, config_.developer});
     if (config_.logToFile) Log::SetFile(Application::persistentDataPath() + "/Player.log");
     Random::InitState(
         config_.seed

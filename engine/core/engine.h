@@ -27,6 +27,7 @@ class SceneManager;
 
 struct EngineConfig {
     bool headless = true;
+    bool developer = false;          // --dev: developer keys and cheats
     float frameStep = 1.0f / 60.0f;  // virtual clock step when headless, seconds
     std::optional<uint64_t> seed;    // Random's seed; none: from the clock
     std::string dataDir;             // empty: the per-user folder

@@ -1,5 +1,6 @@
 #include "src/level/level_controller.h"
 
+#include "engine/core/application.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -191,7 +192,8 @@ void LevelController::PlaceShotView(NodeData* node) {
 
 // A key goes down for one frame, which may hold no physics step; so it is read here.
 void LevelController::Update() {
-    if (b_DevKeys && engine::Input::GetKeyDown("d")) KillNodeEnemies();
+    // "d": the stop's enemies die (developer mode only).
+    if (engine::Application::developerMode() && engine::Input::GetKeyDown("d")) KillNodeEnemies();
 }
 
 void LevelController::KillNodeEnemies() {

@@ -28,8 +28,6 @@ class LevelController : public engine::Behaviour {
     static constexpr const char* kLoadNextNode = "LoadNextNode";
     static constexpr float kNextNodeDelay = 1.7f;  // seconds of game time after a stop is cleared
     static constexpr float kTurnSeconds = 0.3f;    // air maps: the turn to the next stop
-    // The developer keys ("d": the stop's enemies die) work only when this is set (--dev).
-    static inline bool b_DevKeys = false;
 
     static LevelController* Instance() { return sInstance.Get(); }
 

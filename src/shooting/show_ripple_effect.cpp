@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/application.h"
 #include "engine/core/game_object.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
@@ -76,7 +77,7 @@ void ShowRippleEffect::Draw() {
 
 void ShowRippleEffect::Update() {
     Draw();
-    if (!b_DevKeys) return;
+    if (!b_DevKeys || !engine::Application::developerMode()) return;
     if (engine::Input::GetKeyDown("q")) SetStrengh(RippleImpactType::Heavy);
     if (engine::Input::GetKeyDown("w")) SetStrengh(RippleImpactType::Medium);
     if (engine::Input::GetKeyDown("e")) SetStrengh(RippleImpactType::Light);

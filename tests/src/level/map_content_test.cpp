@@ -56,7 +56,7 @@ class Maps : public LevelFixture {
         level->ED_OnGameWin.Add([this](int gold) { wins.push_back(gold); });
         h.StepFrames(1);
     }
-    ~Maps() override { LevelController::b_DevKeys = false; }
+    ~Maps() override { engine::Application::SetDeveloperMode(false); }
     void PlayThrough(const Row& row);
 
     LevelController* level = nullptr;
@@ -78,7 +78,7 @@ TEST_F(Maps, EachBuiltMapIsWonStopByStopWithTheDeveloperKey) {
         SCOPED_TRACE(row.prefab);
         passed.clear();
         wins.clear();
-        LevelController::b_DevKeys = false;
+        engine::Application::SetDeveloperMode(false);
         PlayThrough(row);
     }
     setting.f_PlayerMoveSpeed = speed;
@@ -124,7 +124,7 @@ void Maps::PlayThrough(const Row& row) {
         EXPECT_EQ(bosses, 0);  // the first chapters teach
     }
 
-    LevelController::b_DevKeys = true;
+    engine::Application::SetDeveloperMode(true);
     for (int stop = 1; stop <= count; ++stop) {
         ASSERT_TRUE(h.StepUntil([&] { return level->b_Ready; }, 30)) << stop;
         // Enemies that enter late are not there yet for the first press.

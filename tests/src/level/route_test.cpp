@@ -55,11 +55,11 @@ class Route : public LevelFixture {
             cameras.push_back({s, n});
         });
         level->ED_ShootStartGame.Add([this] { ++startGames; });
-        LevelController::b_DevKeys = false;
+        engine::Application::SetDeveloperMode(false);
         h.StepFrames(1);
     }
     ~Route() override {
-        LevelController::b_DevKeys = false;
+        engine::Application::SetDeveloperMode(false);
         engine::Time::SetTimeScale(1);
     }
 
@@ -265,7 +265,7 @@ TEST_F(Route, DeathsAfterThePlayersDeathPassNoStop) {
 TEST_F(Route, TheDeveloperKeyWorksOnlyWhenAllowed) {
     Play(BuildMap({{1, 2, 0}, {1, 1, 0}}));
     for (bool allowed : {false, true}) {
-        LevelController::b_DevKeys = allowed;
+        engine::Application::SetDeveloperMode(allowed);
         h.PressKey("d");
         h.StepFrames(2);
         EXPECT_EQ(passed.size(), allowed ? 1u : 0u) << allowed;
