@@ -1,0 +1,389 @@
+#include "src/level/enemy_controller.h"
+
+#include "engine/anim/animator_controller.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/resources.h"
+#include "src/archive/goods_manager.h"
+#include "src/config/skin_template.h"
+#include "src/timers/timer_manager.h"
+#include "src/ui/pool_manager.h"
+
+namespace game {
+
+RAILSHOT_REGISTER_COMPONENT(EnemyController)
+
+namespace {
+template <class T>
+T* FindBelow(engine::Transform* root, const char* name) {
+    engine::Transform* t = root->FindDeep(name);
+    return t ? t->gameObject()->GetComponent<T>() : nullptr;
+}
+}  // namespace
+
+void EnemyController::Awake() {
+    if (!sEnemy) UpdateModule();
+}
+
+void EnemyController::UpdateModule() {
+    engine::Transform* root = transform();
+    if (!sPath) sPath.Reset(FindBelow<engine::DollyPath>(root, "Path"));
+    if (!sDollyCart) sDollyCart.Reset(FindBelow<engine::DollyCart>(root, "Move"));
+    if (!sEnemy) sEnemy.Reset(FindBelow<CharacterEnemy>(root, "ch_enemy"));
+    if (!sEnemy) sEnemy.Reset(gameObject()->GetComponentInChildren<CharacterEnemy>(true));
+    if (en_ArmServices == EnemyType::Air && !sPlane)
+        sPlane.Reset(FindBelow<PlaneController>(root, "plane_emeny_helicopter"));
+    if ((en_ArmServices == EnemyType::Air || en_ArmServices == EnemyType::Helicopter) && sDollyCart)
+        sDollyCart->path = sPath;
+    if (en_CreateType != CreateType::LineDown || !sDollyCart) return;
+    engine::Transform* cart = sDollyCart->transform();
+    engine::Transform* lineDown = root->Find("LineDown");
+    if (!lineDown) lineDown = engine::GameObject::Create("LineDown", root)->transform();
+    lineDown->SetLocalPosition(cart->localPosition());
+    lineDown->SetLocalRotation(cart->localRotation());
+    if (engine::Transform* rope = root->FindDeep("plane_emeny_linedown")) {
+        rope->SetParent(lineDown, false);
+        rope->SetLocalPosition({0, 0, 0});
+        rope->SetLocalRotation(engine::Quaternion(1, 0, 0, 0));
+        engine::GameObject* go = rope->gameObject();
+        engine::Animator* anim = go->GetComponent<engine::Animator>();
+        if (!anim) anim = go->AddComponent<engine::Animator>();
+        if (!anim->controller())
+            anim->SetController(
+                engine::Resources::Load<engine::AnimatorController>(kLineDownController));
+        an_LineDown.Reset(anim);
+        UGUIAnimationEvent* events = go->GetComponent<UGUIAnimationEvent>();
+        if (!events) events = go->AddComponent<UGUIAnimationEvent>();
+        ae_LineDown.Reset(events);
+    }
+}
+
+void EnemyController::ReadyComplete() {
+    if (f_Delay > 0.0f) {
+        gameObject()->SetActive(false);
+        engine::Ref<EnemyController> self(this);
+        if (auto* timers = TimerManager::Instance())
+            timers
+                ->DoTime(f_Delay, ED_Void([self] {
+                             if (self) self->DoCreate();
+                         }))
+                .SetId(TimerTag(&tagEntry_));
+    } else {
+        DoCreate();
+    }
+}
+
+void EnemyController::DoCreate() {
+    CharacterEnemy* enemy = sEnemy.Get();
+    if (!enemy) {
+        engine::Log::Error("EnemyController \"{}\": no enemy character below it",
+                           gameObject()->name());
+        return;
+    }
+    if (sPlayer) {
+        enemy->tran_Target = sPlayer->tran_HitTarget;
+        enemy->b_Start = true;
+        enemy->str_PropertyEffectName.clear();
+    }
+    enemy->ED_OnHit.Add(this, &EnemyController::OnHit);
+    enemy->ED_OnDie.Add(this, &EnemyController::OnDie);
+    gameObject()->SetActive(true);
+    switch (en_CreateType) {
+        case CreateType::None:
+            InitState();
+            break;
+        case CreateType::Parachute:
+            if (enemy->go_Parachute) enemy->go_Parachute->SetActive(true);
+            SetAnimTrigger("t_parachute");
+            enemy->ED_OnCreateEnd.Add(this, &EnemyController::InitState);
+            break;
+        case CreateType::LineDown: {
+            if (enemy->go_rig) enemy->go_rig->SetActive(false);
+            if (enemy->skin_Renderer) enemy->skin_Renderer->SetEnabled(false);
+            engine::Ref<EnemyController> self(this);
+            if (ae_LineDown)
+                ae_LineDown->SetCallBackEvent("StartLineDown", ED_Void([self] {
+                                                  if (self) self->StartLineDown();
+                                              }));
+            if (an_LineDown) an_LineDown->SetTrigger("t_enter");
+            SetAnimTrigger("t_enterlinedown");
+            enemy->ED_OnCreateEnd.Add(this, &EnemyController::EndLineDown);
+            break;
+        }
+        case CreateType::Effect:
+            if (str_EffectName.empty()) {
+                InitState();
+                break;
+            }
+            if (auto* pool = PoolManager::Instance()) {
+                if (engine::GameObject* fx =
+                        pool->CreatePool(str_EffectName, PoolType::Effect, nullptr)) {
+                    fx->transform()->SetPosition(enemy->transform()->position());
+                    pool->TimingRecycleObj(5.0f, fx);
+                }
+            }
+            if (auto* timers = TimerManager::Instance()) {
+                engine::Ref<EnemyController> self(this);
+                timers
+                    ->DoTime(0.2f, ED_Void([self] {
+                                 if (self) self->InitState();
+                             }))
+                    .SetId(TimerTag(&tagEntry_));
+            }
+            break;
+    }
+}
+
+void EnemyController::StartLineDown() {
+    CharacterEnemy* enemy = sEnemy.Get();
+    if (!enemy) return;
+    if (enemy->go_rig) enemy->go_rig->SetActive(true);
+    if (enemy->skin_Renderer) enemy->skin_Renderer->SetEnabled(true);
+    SetAnimTrigger("t_enterlinedown");
+    SetAnimTrigger("t_linedown");
+}
+
+void EnemyController::EndLineDown() {
+    if (sEnemy && sDollyCart) sEnemy->transform()->SetParent(sDollyCart->transform(), true);
+    if (an_LineDown) an_LineDown->SetTrigger("t_exit");
+    InitState();
+}
+
+void EnemyController::InitState() {
+    if (b_IsDie || !sEnemy) return;
+    sEnemy->b_CanPlayHit = true;
+    // Landed: the canopy goes.
+    if (en_CreateType == CreateType::Parachute && sEnemy->go_Parachute)
+        sEnemy->go_Parachute->SetActive(false);
+    if (sDollyCart) sDollyCart->path = sPath;
+    SetAnimBool(
+        "b_" + std::string(en_ShotType == ShotType::hunker_shot ? "hunker_shot" : "idle_shot"),
+        true);
+    if (en_ArmServices != EnemyType::Land) {
+        StartMove();
+        StartCombat();
+        return;
+    }
+    switch (en_MoveType) {
+        case MoveType::Combat:
+            StartCombat();
+            break;
+        case MoveType::Standby:
+        case MoveType::Standby_Occupation:
+            StopMove();
+            break;
+        case MoveType::Patrol:
+        case MoveType::Occupation:
+        case MoveType::Patrol_Occupation_Combat:
+            StartMove();
+            break;
+        case MoveType::None:
+            break;
+    }
+}
+
+void EnemyController::StartMove() {
+    if (en_ArmServices == EnemyType::Air) {
+        if (sPlane) {
+            sPlane->ReadyComplete();
+            sPlane->ED_OnDie.Remove(this, &EnemyController::OnPlaneDie);
+            sPlane->ED_OnDie.Add(this, &EnemyController::OnPlaneDie);
+        }
+    } else {
+        SetAnimFloat("f_speed", f_Speed);
+        b_Moveing = true;
+    }
+    SetCartSpeed(f_Speed);
+}
+
+void EnemyController::StopMove() {
+    b_Moveing = false;
+    if (en_ArmServices == EnemyType::Land) SetAnimFloat("f_speed", 0.0f);
+    SetCartSpeed(0.0f);
+}
+
+void EnemyController::StartCombat() {
+    if (b_IsDie || !sEnemy) return;
+    sEnemy->SetCombat(true);
+    // One firing cycle however often the enemy is provoked.
+    if (b_Fighting) return;
+    b_Fighting = true;
+    engine::Ref<EnemyController> self(this);
+    if (auto* timers = TimerManager::Instance())
+        timers
+            ->DoTime(engine::Random::Range(0.7f, 2.0f), ED_Void([self] {
+                         if (self) self->DoShot();
+                     }))
+            .SetId(TimerTag(&tagCycle_));
+}
+
+void EnemyController::DoShot() {
+    if (b_IsDie) return;
+    SetAnimBool("b_shoting", true);
+    engine::Ref<EnemyController> self(this);
+    if (auto* timers = TimerManager::Instance())
+        timers
+            ->DoTime(engine::Random::Range(0.3f, 1.0f), ED_Void([self] {
+                         if (self) self->DoElude();
+                     }))
+            .SetId(TimerTag(&tagCycle_));
+}
+
+void EnemyController::DoElude() {
+    SetAnimBool("b_shoting", false);
+    if (b_IsDie) return;
+    engine::Ref<EnemyController> self(this);
+    if (auto* timers = TimerManager::Instance())
+        timers
+            ->DoTime(engine::Random::Range(2.2f, 3.5f), ED_Void([self] {
+                         if (self) self->DoShot();
+                     }))
+            .SetId(TimerTag(&tagCycle_));
+}
+
+void EnemyController::StopCombat() {
+    if (sEnemy) sEnemy->SetCombat(false);
+    SetAnimBool("b_shoting", false);
+    KillTimers();
+}
+
+void EnemyController::KillTimers() {
+    b_Fighting = false;
+    if (!TimerManager::HasInstance()) return;
+    TimerManager* timers = TimerManager::Instance();
+    if (!timers) return;
+    for (const int* tag : {&tagEntry_, &tagCycle_, &tagHitStop_})
+        timers->DoKill(TimerTag(tag));
+}
+
+float EnemyController::RemainingTrack() const {
+    engine::DollyCart* cart = sDollyCart.Get();
+    engine::DollyPath* path = sPath.Get();
+    if (!cart || !path) return 0.0f;
+    return path->FromPathUnits(path->MaxPos(), cart->positionUnits) - cart->position;
+}
+
+void EnemyController::FixedUpdate() {
+    if (b_IsDie || !sEnemy) return;
+    if (b_Moveing) {
+        const bool occupies = en_MoveType == MoveType::Occupation ||
+                              en_MoveType == MoveType::Standby_Occupation ||
+                              (en_MoveType == MoveType::Patrol_Occupation_Combat && b_poc_move);
+        if (occupies && RemainingTrack() < f_offset_length) {
+            StopMove();
+            StartCombat();
+        }
+    } else if (sPlayer) {
+        // Turned about the vertical only: a body tilted towards a raised camera looks broken.
+        engine::Transform* body = sEnemy->transform();
+        engine::Vector3 to = sPlayer->transform()->position() - body->position();
+        to.y = 0.0f;
+        if (glm::length(to) > 1e-4f) body->SetRotation(engine::LookRotation(to));
+    }
+}
+
+void EnemyController::OnHit() {
+    if (b_IsDie) return;
+    if (b_Moveing) {
+        SetAnimFloat("f_speed", 0.0f);
+        SetCartSpeed(0.0f);
+        if (auto* timers = TimerManager::Instance()) {
+            timers->DoKill(TimerTag(&tagHitStop_));
+            engine::Ref<EnemyController> self(this);
+            timers
+                ->DoTime(kHitPauseSeconds, ED_Void([self] {
+                             if (!self || self->b_IsDie || !self->b_Moveing) return;
+                             self->SetAnimFloat("f_speed", self->f_Speed);
+                             self->SetCartSpeed(self->f_Speed);
+                         }))
+                .SetId(TimerTag(&tagHitStop_));
+        }
+        return;
+    }
+    switch (en_MoveType) {
+        case MoveType::Standby_Occupation:
+        case MoveType::Occupation:
+            StartMove();
+            break;
+        case MoveType::Patrol:
+            StopMove();
+            StartCombat();
+            break;
+        case MoveType::Standby:
+            StartCombat();
+            break;
+        case MoveType::Patrol_Occupation_Combat:
+            b_poc_move = true;
+            break;
+        case MoveType::Combat:
+        case MoveType::None:
+            break;
+    }
+}
+
+void EnemyController::OnDie() {
+    if (b_IsDie) return;
+    CharacterEnemy* enemy = sEnemy.Get();
+    if (!str_DropOutSkin.empty()) {
+        if (!SkinTemplate::Tem(str_DropOutSkin)) {
+            engine::Log::Error(
+                "EnemyController \"{}\": drop skin \"{}\" has no skin row; nothing dropped",
+                gameObject()->name(), str_DropOutSkin);
+        } else if (!GoodsManager::IsHaveGoods(GoodsType::SkinDropOut, str_DropOutSkin)) {
+            GoodsManager::AddGoods(GoodsType::SkinDropOut, str_DropOutSkin, "null");
+            ED_OnDropOutSkin(str_DropOutSkin,
+                             enemy ? enemy->HudPosition() : transform()->position());
+        }
+    }
+    if (en_ArmServices == EnemyType::Air && sPlane && !sPlane->b_IsDie) sPlane->PlaneDie();
+    if (enemy && en_ArmServices != EnemyType::Land) {
+        engine::Transform* carrier = enemy->transform()->parent();
+        enemy->transform()->SetParent(carrier ? carrier->parent() : nullptr, true);
+    }
+    if (en_CreateType == CreateType::LineDown && an_LineDown) an_LineDown->SetTrigger("t_exit");
+    if (sDollyCart) {
+        sDollyCart->path.Reset();
+        sDollyCart->speed = 0.0f;
+    }
+    KillTimers();
+    b_IsDie = true;
+    b_Moveing = false;
+    ED_OnDie(enemy && enemy->b_IsBoss);
+}
+
+void EnemyController::OnPlaneDie() {
+    SetCartSpeed(0.0f);
+    if (sEnemy && !sEnemy->b_IsDie) sEnemy->CharacterDie(nullptr);
+}
+
+void EnemyController::OnDestroy() {
+    KillTimers();
+}
+
+void EnemyController::SetCartSpeed(float speed) {
+    if (sDollyCart) sDollyCart->speed = speed;
+}
+
+void EnemyController::SetAnimFloat(const char* name, float value) {
+    if (sEnemy && sEnemy->an_CharacterAn) sEnemy->an_CharacterAn->SetFloat(name, value);
+}
+
+void EnemyController::SetAnimBool(const std::string& name, bool value) {
+    if (sEnemy && sEnemy->an_CharacterAn) sEnemy->an_CharacterAn->SetBool(name, value);
+}
+
+void EnemyController::SetAnimTrigger(const char* name) {
+    if (sEnemy && sEnemy->an_CharacterAn) sEnemy->an_CharacterAn->SetTrigger(name);
+}
+
+void EnemyController::Visit(engine::FieldVisitor& v) {
+    Super::Visit(v);
+    v("en_CreateType", en_CreateType)("en_ArmServices", en_ArmServices)("en_ShotType", en_ShotType)(
+        "en_MoveType", en_MoveType)("sPath", sPath)("sDollyCart", sDollyCart)("sPlane", sPlane)(
+        "sEnemy", sEnemy)("sPlayer", sPlayer)("an_LineDown", an_LineDown)(
+        "ae_LineDown", ae_LineDown)("f_Speed", f_Speed)("f_Delay", f_Delay)("b_IsDie", b_IsDie)(
+        "str_EffectName", str_EffectName)("str_DropOutSkin", str_DropOutSkin)(
+        "b_Moveing", b_Moveing)("b_poc_move", b_poc_move)("f_offset_length", f_offset_length);
+}
+
+}  // namespace game
