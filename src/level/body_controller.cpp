@@ -33,7 +33,7 @@ void BodyCharacter::UpdateModule() {
 void BodyCharacter::DoBulletHit(const engine::Vector3& position, int damage, int property_damage,
                                 int damageType, PropertyType en_PropertyType) {
     if (b_Head && en_PropertyType != PropertyType::SK) {
-        damageType = HitData::kHead;
+        damageType = BulletHitData::kHead;
         damage =
             static_cast<int>(static_cast<float>(damage) * GameSetting::Instance().f_shot_heard);
     }

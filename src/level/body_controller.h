@@ -5,8 +5,8 @@
 #include <string>
 
 #include "engine/core/game_object.h"
+#include "src/level/bullet_hit_data.h"
 #include "src/level/character_controller.h"
-#include "src/level/hit_data.h"
 #include "src/level/load_data_tool.h"
 
 namespace game {
@@ -20,7 +20,7 @@ class BodyController : public LoadDataTool {
 
     virtual void DoBulletHit(const engine::Vector3& position, int damage, int property_damage,
                              int damageType, PropertyType en_PropertyType);
-    void DoBulletHit(const engine::Vector3& position, const HitData& hit) {
+    void DoBulletHit(const engine::Vector3& position, const BulletHitData& hit) {
         DoBulletHit(position, hit.damage, hit.property_damage, hit.damageType, hit.en_PropertyType);
     }
     virtual void DoDestroy();

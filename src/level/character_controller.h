@@ -11,7 +11,7 @@
 #include "engine/core/game_object.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
-#include "src/level/hit_data.h"
+#include "src/level/bullet_hit_data.h"
 #include "src/level/load_data_tool.h"
 
 namespace game {
@@ -59,7 +59,7 @@ class CharacterController : public LoadDataTool {
     // A bullet; ignored before the start and while invulnerable.
     virtual void DoImpactForce(int damage, int property_damage, int damageType,
                                PropertyType en_PropertyType);
-    void DoImpactForce(const HitData& hit) {
+    void DoImpactForce(const BulletHitData& hit) {
         DoImpactForce(hit.damage, hit.property_damage, hit.damageType, hit.en_PropertyType);
     }
     // A blast: invulnerability does not protect. `target` is the push centre at death.

@@ -122,7 +122,8 @@ void CharacterEnemy::DoImpactForce(int damage, int property_damage, int damageTy
     if (en_PropertyType != PropertyType::SK) {
         ShowNumber(kNumber, damage, damageType);
         // The element number shows the element damage, in the element's form.
-        if (property_damage > 0) ShowNumber(kNumberElement, property_damage, HitData::kElement);
+        if (property_damage > 0)
+            ShowNumber(kNumberElement, property_damage, BulletHitData::kElement);
     }
     AfterHit();
 }
@@ -130,14 +131,14 @@ void CharacterEnemy::DoImpactForce(int damage, int property_damage, int damageTy
 void CharacterEnemy::DoExplodeForce(int damage, int property_damage, engine::Transform* target) {
     if (b_IsDie) return;
     Super::DoExplodeForce(damage, property_damage, target);
-    ShowNumber(kNumber, damage, HitData::kExplosion);
+    ShowNumber(kNumber, damage, BulletHitData::kExplosion);
     AfterHit();
 }
 
 void CharacterEnemy::DoPropertyDamage(int property_damage) {
     if (b_IsDie) return;
     Super::DoPropertyDamage(property_damage);
-    ShowNumber(kNumberElement, property_damage, HitData::kElement);
+    ShowNumber(kNumberElement, property_damage, BulletHitData::kElement);
     AfterHit();
 }
 

@@ -19,7 +19,7 @@ namespace game {
 
 // One bullet an enemy fires: what its weapon's new bullet is given before it flies.
 struct EnemyShot {
-    HitData hit;
+    BulletHitData hit;
     bool isBoss = false;  // a boss's bullets break shelters
     engine::Vector3 position{0.0f};
     engine::Quaternion rotation{1, 0, 0, 0};

@@ -64,7 +64,7 @@ TEST(CombatScene, MidFightABarrelChainBlackensAndThrowsTheEnemyBesideIt) {
     player->tran_HitTarget.Reset(p->transform());
     int deaths = 0;
     const auto placements = h.world().FindObjectsOfType<EnemyController>(false);
-    ASSERT_EQ(placements.size(), 12u);
+    ASSERT_EQ(placements.size(), 13u);
     auto nodeEnemies = [&] {
         std::vector<CharacterEnemy*> out;
         for (EnemyController* c : placements)
@@ -83,7 +83,11 @@ TEST(CombatScene, MidFightABarrelChainBlackensAndThrowsTheEnemyBesideIt) {
                     ->GetComponent<EnemyController>()
                     ->sEnemy->go_Parachute->activeSelf())
         << "under its canopy";
-    h.StepSeconds(0.7f);
+    EnemyController* rope = h.Find("Enemy_Rope")->GetComponent<EnemyController>();
+    EXPECT_FALSE(rope->sEnemy->go_rig->activeSelf()) << "not yet down the rope";
+    EXPECT_TRUE(h.StepUntil([&] { return rope->sEnemy->go_rig->activeSelf(); }, 2.0f))
+        << "the rope's event starts the slide";
+    h.StepSeconds(0.2f);
     auto byName = [&](const char* name) { return h.Find(name)->GetComponent<EnemyController>(); };
     EXPECT_TRUE(byName("Enemy_Patrol")->b_Moveing);
     EXPECT_TRUE(byName("Enemy_Combat")->sEnemy->b_combat);
@@ -125,6 +129,7 @@ TEST(CombatScene, MidFightABarrelChainBlackensAndThrowsTheEnemyBesideIt) {
     EXPECT_TRUE(heli->sPlane->b_IsDie);
     EXPECT_TRUE(heli->sEnemy->b_IsDie);
     EXPECT_EQ(deaths, 2);
+    const float flying = heli->sPlane->transform()->position().y;
     h.StepSeconds(0.1f);
 
     engine::Bitmap shot = engine::RenderSystem::Current()->RenderNow();
@@ -134,6 +139,12 @@ TEST(CombatScene, MidFightABarrelChainBlackensAndThrowsTheEnemyBesideIt) {
     EXPECT_GT(c.fire, 40) << "the blasts";
     EXPECT_GT(c.black, 60) << "the blackened body";
     EXPECT_GT(c.ice, 60) << "the ice block";
+    h.StepSeconds(1.2f);
+    EXPECT_EQ(h.log().Count(engine::LogLevel::Error), 0);
+    EXPECT_EQ(h.log().Count(engine::LogLevel::Warning), 0);
+    for (const auto& line : h.log().Lines())
+        if (line.level >= engine::LogLevel::Warning) ADD_FAILURE() << line.text;
+    EXPECT_LT(heli->sPlane->transform()->position().y, flying - 2.0f) << "the helicopter crashes";
 }
 
 }  // namespace

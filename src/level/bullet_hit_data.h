@@ -6,7 +6,7 @@
 
 namespace game {
 
-struct HitData {
+struct BulletHitData {
     static constexpr int kElement = 1;
     static constexpr int kExplosion = 4;
     static constexpr int kHead = 10;
