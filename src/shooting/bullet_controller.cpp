@@ -14,7 +14,7 @@ namespace game {
 
 RAILSHOT_REGISTER_COMPONENT(BulletController)
 
-void BulletController::SetHit(const HitData& hit) {
+void BulletController::SetHit(const BulletHitData& hit) {
     i_Damage = hit.damage;
     i_PropertyDamage = hit.property_damage;
     i_DamageType = hit.damageType;

@@ -9,7 +9,7 @@
 #include "engine/physics/collision.h"
 #include "engine/physics/layer_mask.h"
 #include "engine/physics/rigidbody.h"
-#include "src/level/hit_data.h"
+#include "src/level/bullet_hit_data.h"
 #include "src/level/load_data_tool.h"
 
 namespace game {
@@ -46,8 +46,10 @@ class BulletController : public LoadDataTool {
     PropertyType en_PropertyType = PropertyType::None;
     bool b_PropertyEffect = false;
 
-    HitData Hit() const { return {i_Damage, i_PropertyDamage, i_DamageType, en_PropertyType}; }
-    void SetHit(const HitData& hit);
+    BulletHitData Hit() const {
+        return {i_Damage, i_PropertyDamage, i_DamageType, en_PropertyType};
+    }
+    void SetHit(const BulletHitData& hit);
     // A bullet taken from the pool forgets its last shooter: hit data beyond the damage,
     // the shelter right and the listeners.
     void ResetShot();

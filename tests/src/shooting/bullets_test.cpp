@@ -27,7 +27,7 @@ namespace game {
 class SpyBody : public BodyController {
     RAILSHOT_COMPONENT(SpyBody, BodyController)
   public:
-    std::vector<HitData> hits;
+    std::vector<BulletHitData> hits;
     void DoBulletHit(const engine::Vector3&, int damage, int property_damage, int damageType,
                      PropertyType en_PropertyType) override {
         hits.push_back({damage, property_damage, damageType, en_PropertyType});
@@ -40,7 +40,7 @@ namespace {
 using engine::GameObject;
 using engine::Vector3;
 
-bool operator==(const HitData& a, const HitData& b) {
+bool operator==(const BulletHitData& a, const BulletHitData& b) {
     return a.damage == b.damage && a.property_damage == b.property_damage &&
            a.damageType == b.damageType && a.en_PropertyType == b.en_PropertyType;
 }
@@ -138,7 +138,7 @@ TEST_F(BulletsTest, ContactDeliversTheHitDataToWhatItTouched) {
 
         ASSERT_EQ(static_cast<int>(spy->hits.size()), c.bodyHits);
         if (c.bodyHits) {
-            EXPECT_TRUE(spy->hits[0] == (HitData{40, 7, 3, PropertyType::FIRE}));
+            EXPECT_TRUE(spy->hits[0] == (BulletHitData{40, 7, 3, PropertyType::FIRE}));
         }
         EXPECT_EQ(markers, c.bodyHits);
         EXPECT_EQ(shelter ? 10 - shelter->i_Hp : 0, c.shelterLoss);
@@ -194,7 +194,7 @@ TEST_F(BulletsTest, ShotgunPelletsCarryOnlyTheDamageSpreadAndComeBackWithTheCarr
     const Vector3 aim = glm::normalize(Vector3(0, 0.2f, 1));
     carrier->Fire(aim * 2.0f);
     for (auto* p : pellets) {
-        EXPECT_TRUE(p->Hit() == (HitData{30, 4, 0, PropertyType::None}));
+        EXPECT_TRUE(p->Hit() == (BulletHitData{30, 4, 0, PropertyType::None}));
         const Vector3 d = p->srigidbody->velocity() / p->f_Speed;
         EXPECT_NEAR(glm::length(d), 1.0f, 1e-4f);
         EXPECT_LT(glm::length(d - aim), 0.04f * 2 * std::sqrt(3.0f));
