@@ -45,6 +45,13 @@ void WeaponController::Awake() {
 }
 
 void WeaponController::Start() {
+    if (!str_StartWeapon.empty()) {
+        if (WeaponTemplate::Tem(str_StartWeapon))
+            UpdateWeapon(str_StartWeapon);
+        else
+            engine::Log::Error("WeaponController \"{}\": no weapon \"{}\"", gameObject()->name(),
+                               str_StartWeapon);
+    }
     if (!sAnimationEvent) return;
     sAnimationEvent->SetCallBackEvent("DoShoting", ED_Void([this] { DoShoting(); }));
     // Only a listener that is there now (the first-person hands) gets the camera kick.
@@ -227,7 +234,8 @@ void WeaponController::Visit(engine::FieldVisitor& v) {
     Super::Visit(v);
     v("tran_fire_effect", tran_fire_effect)("tran_sight_bead", tran_sight_bead)(
         "go_WeaponPoint", go_WeaponPoint)("two_left", two_left)("two_right", two_right)(
-        "b_Player", b_Player)("b_Fps", b_Fps)("go_weapon", go_weapon)("b_Recordings", b_Recordings);
+        "b_Player", b_Player)("b_Fps", b_Fps)("go_weapon", go_weapon)("b_Recordings", b_Recordings)(
+        "str_StartWeapon", str_StartWeapon);
 }
 
 }  // namespace game

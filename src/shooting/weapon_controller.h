@@ -40,6 +40,8 @@ class WeaponController : public LoadDataTool {
     engine::Vector3 FirePostion{0.0f};
     bool b_Recordings = false;
     ED_0Param_Return<BulletController*> ED_CreationBullet;
+    // Editor: a weapon key loaded at the start, for scenes that show a weapon on its own.
+    std::string str_StartWeapon;
 
     void UpdateModule() override;
     void UpdateWeapon(const std::string& key);
