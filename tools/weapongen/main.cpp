@@ -13,7 +13,7 @@
 namespace {
 
 constexpr int kPlayerBulletLayer = 9;
-constexpr int kFirstPersonLayer = 13;
+constexpr int kFirstPersonLayer = 16;  // outside the fire layers: the aim never meets the hands
 constexpr int kEnemyBulletLayer = 10;
 constexpr unsigned kPlayerHits = 1u << 12;
 constexpr unsigned kEnemyHits = 1u << 11;
@@ -283,7 +283,7 @@ int main(int argc, char** argv) {
                              "   \"type\": \"BoxCollider\",\n   \"size\": [0.08, 0.2, 0.5],\n"
                              "   \"center\": [0, 0, 0.15]\n  }\n ]\n}\n"});
     }
-    files.push_back({"Entities/Prefabs/FpsHand", FpsHand()});
+    files.push_back({"Entities/Prefabs/Weapon/FpsHand", FpsHand()});
     for (const auto& [name, size] : std::vector<std::pair<std::string, float>>{
              {"pistol", 0.25f}, {"rifle", 0.35f}, {"shotgun", 0.5f}, {"launcher", 0.6f}})
         files.push_back({"Effect/Prefabs/fx_muzzle_" + name, MuzzleFlash(name, size)});

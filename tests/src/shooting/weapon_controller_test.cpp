@@ -42,7 +42,7 @@ class WeaponControllerTest : public ::testing::Test {
 // hands' pose and arm weights from the row, and its own shooting clip that fires at the
 // row's rate only while shooting, one bullet and one sound at the muzzle per shot.
 TEST_F(WeaponControllerTest, EveryWeaponLoadsOnTheHandsAndFiresOnItsClip) {
-    GameObject* go = h.Instantiate("Entities/Prefabs/FpsHand");
+    GameObject* go = h.Instantiate("Entities/Prefabs/Weapon/FpsHand");
     ASSERT_NE(go, nullptr);
     auto* hands = go->GetComponent<WeaponController>();
     ASSERT_NE(hands, nullptr);
@@ -69,7 +69,7 @@ TEST_F(WeaponControllerTest, EveryWeaponLoadsOnTheHandsAndFiresOnItsClip) {
         ASSERT_NE(hands->go_WeaponPoint, nullptr);
         EXPECT_EQ(hands->go_WeaponPoint->name(), "weapon_point");
         EXPECT_EQ(hands->go_weapon->transform()->parent(), hands->go_WeaponPoint->transform());
-        EXPECT_EQ(hands->go_weapon->layer(), 13);
+        EXPECT_EQ(hands->go_weapon->layer(), 16);
         ASSERT_NE(hands->tran_fire_effect, nullptr);
         EXPECT_EQ(hands->an_Weapon->controllerPath(), "Entities/Animation/Fps/fps_" + row->key);
 
@@ -129,7 +129,7 @@ TEST_F(WeaponControllerTest, HandPoseNeedsExactlyTwelveNumbers) {
     }
 
     // A bad pose leaves the hands where they were, with the row named in the log.
-    GameObject* go = h.Instantiate("Entities/Prefabs/FpsHand");
+    GameObject* go = h.Instantiate("Entities/Prefabs/Weapon/FpsHand");
     auto* hands = go->GetComponent<WeaponController>();
     h.StepFrames(1);
     auto row = std::make_shared<WeaponTemplate>(*WeaponTemplate::Tem(std::string("m1911")));
@@ -193,7 +193,7 @@ TEST_F(WeaponControllerTest, EnemyWeaponKeepsBodyLayersAndDropsWithinRange) {
 }
 
 TEST_F(WeaponControllerTest, NoListenerNoBulletAndAMissingBulletStillSounds) {
-    GameObject* go = h.Instantiate("Entities/Prefabs/FpsHand");
+    GameObject* go = h.Instantiate("Entities/Prefabs/Weapon/FpsHand");
     auto* hands = go->GetComponent<WeaponController>();
     h.StepFrames(1);
     hands->UpdateWeapon(std::string("m1911"));
