@@ -10,6 +10,8 @@
 #include "src/archive/goods_manager.h"
 #include "src/config/game_setting.h"
 #include "src/level/character_controller.h"
+#include "src/level/character_enemy.h"
+#include "src/shooting/sk_tools.h"
 #include "src/timers/timer_manager.h"
 #include "src/ui/pool_manager.h"
 
@@ -211,6 +213,54 @@ void ShootingController::OnTouchUp(engine::Vector2, engine::Vector2) {
     ChangeCameraState(CameraState::CombatIdle);
     SetAim(false);
     SetShoting(false);
+    FiltrateAttackTarget(false);
+}
+
+float ShootingController::AngleTo(const CharacterEnemy* e) const {
+    if (!e || !tran_ShotView) return 999.0f;
+    const engine::Transform* hitPoint =
+        e->tran_HitTarget ? e->tran_HitTarget.Get() : e->transform();
+    const engine::Vector3 p = tran_ShotView->position();
+    return std::abs(SKTools::GetAngle(p + tran_ShotView->forward(), p, hitPoint->position()));
+}
+
+void ShootingController::FiltrateAttackTarget(bool coerce) {
+    const GameSetting& s = GameSetting::Instance();
+    const float threshold = coerce ? s.f_start_adsorb_angle : s.f_update_adsorb_angle;
+    if (enemy && !enemy->b_IsDie && !coerce && AngleTo(enemy.Get()) <= threshold) return;
+    enemy.Reset(nullptr);
+    float best = 999.0f;
+    if (ED_NodeEnemies != nullptr)
+        for (CharacterEnemy* e : ED_NodeEnemies()) {
+            if (!engine::Alive(e) || e->b_IsDie) continue;
+            const float a = AngleTo(e);
+            if (a < best && (!coerce || a < threshold)) {
+                enemy.Reset(e);
+                best = a;
+            }
+        }
+    if (!enemy) return;
+    // Pooled enemies come back with their listeners: one death hook per enemy at most.
+    enemy->ED_OnDie.Remove(this, &ShootingController::OnDieDoFiltrateAttackTarget);
+    enemy->ED_OnDie.Add(this, &ShootingController::OnDieDoFiltrateAttackTarget);
+    if (!tran_Adsorb || !sTouchPanel) return;
+    const engine::Transform* hitPoint =
+        enemy->tran_HitTarget ? enemy->tran_HitTarget.Get() : enemy->transform();
+    tran_Adsorb->LookAt(hitPoint->position() + engine::Vector3(engine::Random::Range(-0.2f, 0.2f),
+                                                               engine::Random::Range(-0.5f, 0.7f),
+                                                               engine::Random::Range(-0.2f, 0.2f)));
+    engine::Vector3 e = tran_Adsorb->localEulerAngles();
+    if (e.x > 180) e.x -= 360;
+    if (e.y > 180) e.y -= 360;
+    const float ax =
+        (e.y - f_CameraOffectY - s.Camare_X_Offect) / s.CamareRotationSpeed / s.CamareMaxAngle_X;
+    const float ay =
+        (e.x - f_CameraOffectX - s.Camare_Y_Offect) / s.CamareRotationSpeed / s.CamareMaxAngle_Y;
+    sTouchPanel->SetAdsorbTagert({ax, ay}, coerce);
+}
+
+void ShootingController::OnDieDoFiltrateAttackTarget() {
+    if (!FingerDown()) FiltrateAttackTarget(false);
 }
 
 void ShootingController::OnUpdatePointer(engine::Vector2 position, engine::Vector2) {

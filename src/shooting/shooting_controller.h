@@ -14,6 +14,7 @@
 namespace game {
 
 class CharacterController;
+class CharacterEnemy;
 
 class ShootingController : public engine::Behaviour {
     RAILSHOT_COMPONENT(ShootingController, engine::Behaviour)
@@ -36,6 +37,8 @@ class ShootingController : public engine::Behaviour {
     engine::Ref<engine::Transform> tran_ShotWeapon;
     engine::Ref<engine::Transform> tran_ShotView;
     engine::Ref<engine::Transform> tran_CombatView;
+    // Sibling of the aiming pivot, turned at assist targets to read their angles.
+    engine::Ref<engine::Transform> tran_Adsorb;
     bool b_CanShoting = false;
     bool b_CanTouch = true;
     float f_CameraOffectX = 0.0f;  // degrees
@@ -54,6 +57,9 @@ class ShootingController : public engine::Behaviour {
     // shot without a trigger.
     PropertyType en_SkinProperty = PropertyType::None;
     float i_SkinRange = 0.0f;
+    // Aim assist: the current target and the node's live enemies in the level's order.
+    engine::Ref<CharacterEnemy> enemy;
+    ED_0Param_Return<std::vector<CharacterEnemy*>> ED_NodeEnemies;
     // The player's body, told when aiming starts and ends.
     engine::Ref<CharacterController> sPlayer;
 
@@ -69,6 +75,13 @@ class ShootingController : public engine::Behaviour {
     void OnUpdatePointer(engine::Vector2 position, engine::Vector2 uiPos);
     void OnUpdateRotation(engine::Vector2 position, engine::Vector2 uiPos);
     void OnTouchUp(engine::Vector2 position, engine::Vector2 uiPos);
+
+    // Chooses the enemy nearest the aim by angle and lets the view drift to it; with
+    // `coerce` only within the start threshold.
+    void FiltrateAttackTarget(bool coerce);
+    void OnDieDoFiltrateAttackTarget();
+    // Degrees between the aim and the direction to the enemy's hit point.
+    float AngleTo(const CharacterEnemy* e) const;
 
     void DoShoting(BulletController* bullet);
     void DoCameraJump();

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/game_object.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/store/preferences.h"
 #include "engine/testing/harness.h"
 #include "src/archive/goods_manager.h"
+#include "src/level/character_enemy.h"
 #include "src/platform/sound_2d.h"
 #include "src/platform/sound_2d_key2audio_proxy.h"
 #include "src/shooting/sound_3d.h"
@@ -184,6 +187,61 @@ TEST_F(ShootingControllerTest, ThrownWeaponsFireOnlyWithAFingerDown) {
                 sc->temp_Weapon->en_ShotType == ShotType::Throw);
     sc->OnUpdateRotation({0.3f, 0.0f}, {0.0f, 0.0f});  // a drift after the release
     EXPECT_FALSE(Shoting());
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+// Enemies straight ahead at growing angles from the aim: 3, 10 and 20 degrees.
+class AimAssistTest : public ShootingControllerTest {
+  protected:
+    CharacterEnemy* Enemy(float degrees) {
+        const float r = glm::radians(degrees);
+        auto* go = GameObject::Create("enemy");
+        go->transform()->SetPosition(Vector3(0, 1.6f, 0) +
+                                     20.0f * Vector3(std::sin(r), 0, std::cos(r)));
+        auto* e = go->AddComponent<CharacterEnemy>();
+        node.push_back(e);
+        return e;
+    }
+    void Node() {
+        sc->ED_NodeEnemies = [this] { return node; };
+    }
+    std::vector<CharacterEnemy*> node;
+};
+
+TEST_F(AimAssistTest, ChoosesTheEnemyNearestTheAimWithinTheThresholdWhenForced) {
+    h.StepFrames(1);
+    CharacterEnemy* b = Enemy(10);
+    CharacterEnemy* c = Enemy(20);
+    Node();
+    sc->FiltrateAttackTarget(true);  // both beyond the start threshold of 5
+    EXPECT_EQ(sc->enemy.Get(), nullptr);
+    sc->FiltrateAttackTarget(false);  // nearest whatever its angle
+    EXPECT_EQ(sc->enemy.Get(), b);
+    CharacterEnemy* a = Enemy(3);
+    sc->FiltrateAttackTarget(false);  // b is 10 away, beyond the update threshold
+    EXPECT_EQ(sc->enemy.Get(), a);
+    node.insert(node.begin(), Enemy(-2));  // nearer, but a is within reach: kept
+    sc->FiltrateAttackTarget(false);
+    EXPECT_EQ(sc->enemy.Get(), a);
+    a->b_IsDie = true;
+    sc->FiltrateAttackTarget(false);
+    EXPECT_NE(sc->enemy.Get(), a);
+    (void)c;
+}
+
+TEST_F(AimAssistTest, DeathHooksDoNotPileUpOnAnEnemy) {
+    h.StepFrames(1);
+    CharacterEnemy* a = Enemy(3);
+    Node();
+    const auto before = a->ED_OnDie.Count();
+    for (int i = 0; i < 5; ++i)
+        sc->FiltrateAttackTarget(true);
+    EXPECT_EQ(a->ED_OnDie.Count(), before + 1);
 }
 
 }  // namespace
