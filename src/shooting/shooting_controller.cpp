@@ -7,10 +7,12 @@
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/physics/physics.h"
+#include "engine/tween/transform_tweens.h"
 #include "src/archive/goods_manager.h"
 #include "src/config/game_setting.h"
 #include "src/level/character_controller.h"
 #include "src/level/character_enemy.h"
+#include "src/shooting/bullet_pan.h"
 #include "src/shooting/sk_tools.h"
 #include "src/timers/timer_manager.h"
 #include "src/ui/pool_manager.h"
@@ -312,6 +314,17 @@ void ShootingController::OnUpdateRotation(engine::Vector2 position, engine::Vect
 }
 
 void ShootingController::DoShoting(BulletController* bullet) {
+    if (tran_ShotView) {
+        // The view kicks up with each shot and settles back.
+        engine::Ref<engine::Transform> view = tran_ShotView;
+        engine::tweens::LocalMoveY(
+            view.Get(), view->localPosition().y + GameSetting::Instance().f_VibrationAmplitude,
+            0.05f)
+            .OnComplete([view] {
+                if (view) engine::tweens::LocalMoveY(view.Get(), kViewRestY, 0.1f);
+            });
+    }
+    if (auto* pan = dynamic_cast<BulletPan*>(bullet)) pan->tran_GoldPoint = tran_NowCameraGold;
     if (bullet && temp_Weapon && sWeaponController_Fps) {
         const int weaponLevel = GoodsManager::GetCount(GoodsType::AttributeLevel, "WeaponLevel");
         const int grade = RandomInt(0, 10);

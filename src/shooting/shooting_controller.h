@@ -26,6 +26,7 @@ class ShootingController : public engine::Behaviour {
     static constexpr float kRecoilDecay = 0.015f;  // per 0.01 s
     static constexpr int kMaxDamage = 1000000000;
     static constexpr int kFirstPersonLayer = 16;
+    static constexpr float kViewRestY = 1.3f;  // local height of the aiming pivot
     static constexpr int kPlayerRagdollLayer = 11;
 
     engine::Ref<engine::Camera> MainCamera;
@@ -39,6 +40,8 @@ class ShootingController : public engine::Behaviour {
     engine::Ref<engine::Transform> tran_CombatView;
     // Sibling of the aiming pivot, turned at assist targets to read their angles.
     engine::Ref<engine::Transform> tran_Adsorb;
+    // Where flying gold lands, under the camera that renders.
+    engine::Ref<engine::Transform> tran_NowCameraGold;
     bool b_CanShoting = false;
     bool b_CanTouch = true;
     float f_CameraOffectX = 0.0f;  // degrees

@@ -35,7 +35,7 @@ class ShootingControllerTest : public ::testing::Test {
         Sound2DKey2AudioProxy::Install();
         engine::Physics::SetGravity({0, -9.81f, 0});
         auto* view = GameObject::Create("ShotView");
-        view->transform()->SetPosition({0, 1.6f, 0});
+        view->transform()->SetPosition({0, ShootingController::kViewRestY, 0});
         auto* cam = GameObject::Create("ShotCamera", view->transform());
         auto* camera = cam->AddComponent<engine::Camera>();
         auto* root = GameObject::Create("Shooting");
@@ -155,12 +155,14 @@ TEST_F(ShootingControllerTest, HeldOnATargetBulletsCarryTheRuleDamageAndRecoilSt
     sc->sWeaponController_Fps->ED_DoShoting.Add(
         [&shots](BulletController* b) { shots.push_back(b); });
     sc->b_CanShoting = true;
-    float maxRecoil = 0;
+    float maxRecoil = 0, maxKick = 0;
     for (int i = 0; i < 60; ++i) {
         sc->OnUpdateRotation({0.0f, 0.0f}, {0.0f, 0.0f});
         h.StepFrames(1);
         maxRecoil = std::max(maxRecoil, sc->f_aim_jump);
+        maxKick = std::max(maxKick, sc->tran_ShotView->localPosition().y);
     }
+    EXPECT_GT(maxKick, ShootingController::kViewRestY + 0.1f);
     ASSERT_GE(shots.size(), 5u);
     const int low = ShootingController::ShotDamage(7, row->DamageLevel, 0);
     const int high = ShootingController::ShotDamage(7, row->DamageLevel, 9);
@@ -179,6 +181,7 @@ TEST_F(ShootingControllerTest, HeldOnATargetBulletsCarryTheRuleDamageAndRecoilSt
     sc->sWeaponController_Fps->an_Weapon->SetBool("b_shoting", false);
     h.StepSeconds(1.5f);
     EXPECT_FLOAT_EQ(sc->f_aim_jump, 0.0f);
+    EXPECT_NEAR(sc->tran_ShotView->localPosition().y, ShootingController::kViewRestY, 1e-4f);
 }
 
 TEST_F(ShootingControllerTest, ThrownWeaponsFireOnlyWithAFingerDown) {
