@@ -7,6 +7,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/render/renderer.h"
 #include "engine/store/preferences.h"
@@ -213,6 +214,43 @@ TEST_F(WeaponControllerTest, NoListenerNoBulletAndAMissingBulletStillSounds) {
     hands->DoShoting();
     EXPECT_EQ(calls, 1);
     EXPECT_NE(Sound3D::QueryEffect(1), nullptr);
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+// A minute of fire at a wall with the weapons whose bullets come back in pieces or late:
+// the number of objects stops growing once the pool has enough.
+TEST_F(WeaponControllerTest, AMinuteOfFireKeepsTheObjectCountFlat) {
+    auto* wall = GameObject::Create("wall");
+    wall->transform()->SetPosition({0, 0, 15});
+    wall->AddComponent<engine::BoxCollider>()->SetSize({40, 40, 1});
+    for (const char* key : {"spas12", "pan"}) {
+        SCOPED_TRACE(key);
+        GameObject* go = h.Instantiate("Entities/Prefabs/Weapon/FpsHand");
+        auto* hands = go->GetComponent<WeaponController>();
+        int shots = 0;
+        hands->ED_DoShoting = [&shots](BulletController* b) {
+            if (b) b->Fire({0, 0.05f, 1});
+            shots += b != nullptr;
+        };
+        h.StepFrames(1);
+        hands->UpdateWeapon(std::string(key));
+        hands->an_Weapon->SetBool("b_shoting", true);
+        auto objects = [this] {
+            return h.world().FindObjectsOfType<engine::Transform>(true).size();
+        };
+        h.StepSeconds(20.0f);
+        const size_t settled = objects();
+        h.StepSeconds(40.0f);
+        EXPECT_LE(objects(), settled);
+        EXPECT_GT(shots, 60 * 2);
+        hands->an_Weapon->SetBool("b_shoting", false);
+        h.world().DestroyImmediate(go);
+    }
 }
 
 }  // namespace
