@@ -177,7 +177,9 @@ TEST_F(BulletsTest, FlyingBulletHitsOnceAndEveryBulletComesBack) {
 }
 
 TEST_F(BulletsTest, ShotgunPelletsCarryOnlyTheDamageSpreadAndComeBackWithTheCarrier) {
-    auto* carrier = MakeBullet<BulletShotgun>("bullet_shotgun");
+    // As shipped: the carrier has no body of its own, only its pellets touch things.
+    auto* carrier = GameObject::Create("bullet_shotgun")->AddComponent<BulletShotgun>();
+    carrier->b_Destroy = false;
     std::vector<BulletBarrett*> pellets;
     for (int i = 0; i < 6; ++i) {
         auto* p = MakeBullet<BulletBarrett>("pellet");
