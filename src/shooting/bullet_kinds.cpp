@@ -1,0 +1,115 @@
+#include "src/shooting/bullet_kinds.h"
+
+#include "engine/core/random.h"
+
+namespace game {
+
+RAILSHOT_REGISTER_COMPONENT(BulletBarrett)
+RAILSHOT_REGISTER_COMPONENT(BulletBrowning)
+RAILSHOT_REGISTER_COMPONENT(BulletRpg)
+RAILSHOT_REGISTER_COMPONENT(BulletShotgun)
+
+void BulletBarrett::UpdateModule() {
+    Super::UpdateModule();
+    tr_Trail.Reset(gameObject()->GetComponentInChildren<engine::TrailRenderer>(true));
+}
+
+void BulletBarrett::Fire(const engine::Vector3& v) {
+    Super::Fire(v);
+    if (tr_Trail) tr_Trail->Clear();
+    b_Move = true;
+    v3_Topoint = v;
+    SetVelocity(v * f_Speed);
+}
+
+void BulletBarrett::DoDestroy() {
+    Super::DoDestroy();
+    b_Move = false;
+    b_BulletFailure = true;
+    SetVelocity(engine::Vector3(0.0f));
+    // A pellet rests inside its carrier, which goes back to the pool with it.
+    engine::Transform* parent = transform()->parent();
+    if (parent && parent->gameObject()->GetComponentInParent<BulletShotgun>())
+        gameObject()->SetActive(false);
+    else
+        BackToPool();
+}
+
+void BulletBarrett::Visit(engine::FieldVisitor& v) {
+    Super::Visit(v);
+    v("tr_Trail", tr_Trail)("b_Move", b_Move);
+}
+
+void BulletBrowning::CollisionEnter(engine::GameObject* other, const engine::Vector3&) {
+    if (!other) return;
+    PlayEffect(transform()->position());
+    // Award props take this bullet on their own layer; there it flies on through them.
+    if (other->layer() == kAwardLayer) return;
+    DoDestroy();
+}
+
+void BulletRpg::Fire(const engine::Vector3& v) {
+    Super::Fire(v);
+    SetVelocity(v * f_Speed);
+    ShowModel(true);
+}
+
+void BulletRpg::DoDestroy() {
+    Super::DoDestroy();
+    b_BulletFailure = true;
+    SetVelocity(engine::Vector3(0.0f));
+    ShowModel(false);
+    BackToPool(kReturnDelay);
+}
+
+void BulletShotgun::UpdateModule() {
+    Super::UpdateModule();
+    sBulletBarrett.clear();
+    for (auto* pellet : gameObject()->GetComponentsInChildren<BulletBarrett>(true))
+        sBulletBarrett.emplace_back(pellet);
+}
+
+void BulletShotgun::Fire(const engine::Vector3& v) {
+    b_BulletFailure = false;
+    v3_Topoint = v;
+    if (sBulletBarrett.empty()) UpdateModule();
+    for (size_t i = 0; i < sBulletBarrett.size(); ++i) {
+        BulletBarrett* pellet = sBulletBarrett[i].Get();
+        if (!pellet) continue;
+        pellet->ResetShot();
+        pellet->i_Damage = i_Damage;
+        pellet->i_PropertyDamage = i_PropertyDamage;
+        if (i == 0) {
+            pellet->Fire(engine::Normalized(v));
+            continue;
+        }
+        pellet->transform()->SetLocalPosition(engine::Vector3(0.0f));
+        pellet->gameObject()->SetActive(true);
+        const engine::Vector3 d(v.x + engine::Random::Range(-kSpread, kSpread),
+                                v.y + engine::Random::Range(-kSpread, kSpread),
+                                v.z + engine::Random::Range(-kSpread, kSpread));
+        pellet->Fire(engine::Normalized(d));
+    }
+}
+
+void BulletShotgun::DoDestroy() {
+    Super::DoDestroy();
+    b_BulletFailure = true;
+    BackToPool();
+}
+
+// The carrier goes back to the pool once its last pellet has; pellets are pooled with
+// it, so their own returns only switch them off inside it.
+void BulletShotgun::Update() {
+    if (b_BulletFailure || sBulletBarrett.empty()) return;
+    for (auto& pellet : sBulletBarrett)
+        if (pellet && pellet->gameObject()->activeSelf() && !pellet->b_BulletFailure) return;
+    DoDestroy();
+}
+
+void BulletShotgun::Visit(engine::FieldVisitor& v) {
+    Super::Visit(v);
+    v("sBulletBarrett", sBulletBarrett);
+}
+
+}  // namespace game

@@ -1,0 +1,251 @@
+#include "src/shooting/shooting_controller.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/core/game_object.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
+#include "engine/store/preferences.h"
+#include "engine/testing/harness.h"
+#include "src/archive/goods_manager.h"
+#include "src/level/character_enemy.h"
+#include "src/platform/sound_2d.h"
+#include "src/platform/sound_2d_key2audio_proxy.h"
+#include "src/shooting/sound_3d.h"
+
+namespace game {
+namespace {
+
+using engine::GameObject;
+using engine::Vector3;
+
+// The aiming rig of a level: an aiming camera at the origin looking down +z with the
+// hands under it, and whatever stands in front.
+class ShootingControllerTest : public ::testing::Test {
+  protected:
+    ShootingControllerTest() {
+        engine::Preferences::Close();
+        h.NewScene();
+        auto* platform = GameObject::Create("__orloapplication__");
+        engine::DontDestroyOnLoad(platform);
+        platform->AddComponent<Sound2D>();
+        platform->AddComponent<Sound3D>();
+        Sound2DKey2AudioProxy::Install();
+        engine::Physics::SetGravity({0, -9.81f, 0});
+        auto* view = GameObject::Create("ShotView");
+        view->transform()->SetPosition({0, ShootingController::kViewRestY, 0});
+        auto* cam = GameObject::Create("ShotCamera", view->transform());
+        auto* camera = cam->AddComponent<engine::Camera>();
+        auto* root = GameObject::Create("Shooting");
+        root->SetActive(false);
+        sc = root->AddComponent<ShootingController>();
+        sc->ShotCamera.Reset(camera);
+        sc->tran_ShotView.Reset(view->transform());
+        sc->tran_ShotWeapon.Reset(cam->transform());
+        root->SetActive(true);
+    }
+    ~ShootingControllerTest() override { engine::Preferences::Close(); }
+
+    GameObject* Target(int layer, Vector3 at = {0, 1.6f, 10}, bool trigger = false) {
+        auto* go = GameObject::Create("target");
+        go->SetLayer(layer);
+        go->transform()->SetPosition(at);
+        auto* box = go->AddComponent<engine::BoxCollider>();
+        box->SetSize(Vector3(1.0f));
+        box->SetIsTrigger(trigger);
+        h.StepFrames(1);
+        return go;
+    }
+    bool Shoting() { return sc->sWeaponController_Fps->an_Weapon->GetBool("b_shoting"); }
+    void Load(const std::string& key) { sc->LoadWeapon(WeaponTemplate::Tem(key)); }
+
+    engine::testing::Harness h;
+    ShootingController* sc = nullptr;
+};
+
+TEST_F(ShootingControllerTest, DamageGrowsWithTheWeaponLevelAndStaysInRange) {
+    struct Case {
+        int level, damageLevel, grade, damage;
+    };
+    const Case cases[] = {
+        {0, 30, 0, 30},
+        {0, 30, 9, 38},
+        {7, 30, 0, 120},
+        {-3, 30, 0, 30},
+        {2000000000, 900, 9, ShootingController::kMaxDamage},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ShootingController::ShotDamage(c.level, c.damageLevel, c.grade), c.damage)
+            << c.level << " " << c.damageLevel << " " << c.grade;
+}
+
+// The weapon fires by itself only with something on a fire layer under the crosshair,
+// once the aiming camera has taken over; the player's own hands, body and triggers never
+// count.
+TEST_F(ShootingControllerTest, FireTestNeedsATargetOnTheFireLayers) {
+    Load("m4a1");
+    ASSERT_NE(sc->sWeaponController_Fps, nullptr);
+    struct Case {
+        const char* what;
+        int layer;  // -1: nothing in front
+        bool trigger, canShoot, fires;
+    };
+    const Case cases[] = {
+        {"enemy body part", 12, false, true, true},
+        {"shelter", 18, false, true, true},
+        {"aircraft", 21, false, true, true},
+        {"nothing", -1, false, true, false},
+        {"player's own body", 11, false, true, false},
+        {"a trigger", 12, true, true, false},
+        {"ground layer", 0, false, true, false},
+        {"before the aiming camera took over", 12, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject* t = c.layer >= 0 ? Target(c.layer, {0, 1.6f, 10}, c.trigger) : nullptr;
+        sc->b_CanShoting = c.canShoot;
+        sc->OnUpdateRotation({0.0f, 0.0f}, {0.0f, 0.0f});
+        EXPECT_EQ(Shoting(), c.fires);
+        if (t) h.world().DestroyImmediate(t);
+        h.StepFrames(1);
+    }
+}
+
+TEST_F(ShootingControllerTest, TouchesStartAimingAndOneShotCallbacksRunOnce) {
+    Load("m4a1");
+    int touches = 0, dof = 0;
+    sc->ED_OnTouch = [&touches] { ++touches; };
+    sc->ED_OnTouchDowmDoF = [&dof](bool) { ++dof; };
+    sc->b_CanTouch = false;
+    sc->OnTouchDown({}, {});
+    EXPECT_EQ(sc->en_CameraState, ShootingController::CameraState::CombatIdle);
+    EXPECT_EQ(touches + dof, 0);
+
+    sc->b_CanTouch = true;
+    sc->OnTouchDown({}, {});
+    sc->OnTouchUp({}, {});
+    sc->OnTouchDown({}, {});
+    EXPECT_EQ(touches, 1);
+    EXPECT_EQ(dof, 1);
+    EXPECT_EQ(sc->en_CameraState, ShootingController::CameraState::CombatShot);
+    EXPECT_FALSE(sc->b_CanShoting);
+    h.StepSeconds(0.1f);
+    EXPECT_TRUE(sc->b_CanShoting);
+    EXPECT_TRUE(sc->sWeaponController_Fps->an_Weapon->GetBool("b_aim"));
+
+    sc->ChangeCameraState(ShootingController::CameraState::Follow);
+    EXPECT_FALSE(sc->b_CanShoting);
+    EXPECT_FALSE(sc->b_CanTouch);
+    sc->ChangeCameraState(ShootingController::CameraState::CombatShot);  // not from Follow
+    EXPECT_FALSE(sc->b_CanShoting);
+    h.StepSeconds(0.1f);
+    EXPECT_FALSE(sc->b_CanShoting);
+}
+
+// Held on a target the weapon fires at its rate; every bullet carries the damage of the
+// weapon level and flies at the target; recoil saturates at 1 and decays to 0.
+TEST_F(ShootingControllerTest, HeldOnATargetBulletsCarryTheRuleDamageAndRecoilStaysInRange) {
+    GoodsManager::AddGoodsCount(GoodsType::AttributeLevel, "WeaponLevel", 7, "test");
+    Load("m4a1");
+    const auto row = sc->temp_Weapon;
+    Target(12);
+    std::vector<BulletController*> shots;
+    sc->sWeaponController_Fps->ED_DoShoting.Add(
+        [&shots](BulletController* b) { shots.push_back(b); });
+    sc->b_CanShoting = true;
+    float maxRecoil = 0, maxKick = 0;
+    for (int i = 0; i < 60; ++i) {
+        sc->OnUpdateRotation({0.0f, 0.0f}, {0.0f, 0.0f});
+        h.StepFrames(1);
+        maxRecoil = std::max(maxRecoil, sc->f_aim_jump);
+        maxKick = std::max(maxKick, sc->tran_ShotView->localPosition().y);
+    }
+    EXPECT_GT(maxKick, ShootingController::kViewRestY + 0.1f);
+    ASSERT_GE(shots.size(), 5u);
+    const int low = ShootingController::ShotDamage(7, row->DamageLevel, 0);
+    const int high = ShootingController::ShotDamage(7, row->DamageLevel, 9);
+    for (BulletController* b : shots) {
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->i_Damage,
+                  ShootingController::ShotDamage(7, row->DamageLevel, b->i_DamageType));
+        EXPECT_TRUE(b->i_Damage >= low && b->i_Damage <= high);
+        EXPECT_TRUE(b->b_IsBoss);
+    }
+    EXPECT_GT(maxRecoil, 0.0f);
+    EXPECT_LE(maxRecoil, 1.0f);
+    for (int i = 0; i < 200; ++i)
+        sc->DoCameraJump();
+    EXPECT_FLOAT_EQ(sc->f_aim_jump, 1.0f);
+    sc->sWeaponController_Fps->an_Weapon->SetBool("b_shoting", false);
+    h.StepSeconds(1.5f);
+    EXPECT_FLOAT_EQ(sc->f_aim_jump, 0.0f);
+    EXPECT_NEAR(sc->tran_ShotView->localPosition().y, ShootingController::kViewRestY, 1e-4f);
+}
+
+TEST_F(ShootingControllerTest, ThrownWeaponsFireOnlyWithAFingerDown) {
+    Load("m79");
+    ASSERT_TRUE(sc->temp_Weapon->en_ShotType == ShotType::Parabola ||
+                sc->temp_Weapon->en_ShotType == ShotType::Throw);
+    sc->OnUpdateRotation({0.3f, 0.0f}, {0.0f, 0.0f});  // a drift after the release
+    EXPECT_FALSE(Shoting());
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+// Enemies straight ahead at growing angles from the aim: 3, 10 and 20 degrees.
+class AimAssistTest : public ShootingControllerTest {
+  protected:
+    CharacterEnemy* Enemy(float degrees) {
+        const float r = glm::radians(degrees);
+        auto* go = GameObject::Create("enemy");
+        go->transform()->SetPosition(Vector3(0, 1.6f, 0) +
+                                     20.0f * Vector3(std::sin(r), 0, std::cos(r)));
+        auto* e = go->AddComponent<CharacterEnemy>();
+        node.push_back(e);
+        return e;
+    }
+    void Node() {
+        sc->ED_NodeEnemies = [this] { return node; };
+    }
+    std::vector<CharacterEnemy*> node;
+};
+
+TEST_F(AimAssistTest, ChoosesTheEnemyNearestTheAimWithinTheThresholdWhenForced) {
+    h.StepFrames(1);
+    CharacterEnemy* b = Enemy(10);
+    CharacterEnemy* c = Enemy(20);
+    Node();
+    sc->FiltrateAttackTarget(true);  // both beyond the start threshold of 5
+    EXPECT_EQ(sc->enemy.Get(), nullptr);
+    sc->FiltrateAttackTarget(false);  // nearest whatever its angle
+    EXPECT_EQ(sc->enemy.Get(), b);
+    CharacterEnemy* a = Enemy(3);
+    sc->FiltrateAttackTarget(false);  // b is 10 away, beyond the update threshold
+    EXPECT_EQ(sc->enemy.Get(), a);
+    node.insert(node.begin(), Enemy(-2));  // nearer, but a is within reach: kept
+    sc->FiltrateAttackTarget(false);
+    EXPECT_EQ(sc->enemy.Get(), a);
+    a->b_IsDie = true;
+    sc->FiltrateAttackTarget(false);
+    EXPECT_NE(sc->enemy.Get(), a);
+    (void)c;
+}
+
+TEST_F(AimAssistTest, DeathHooksDoNotPileUpOnAnEnemy) {
+    h.StepFrames(1);
+    CharacterEnemy* a = Enemy(3);
+    Node();
+    const auto before = a->ED_OnDie.Count();
+    for (int i = 0; i < 5; ++i)
+        sc->FiltrateAttackTarget(true);
+    EXPECT_EQ(a->ED_OnDie.Count(), before + 1);
+}
+
+}  // namespace
+}  // namespace game
