@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/render/camera.h"
 #include "engine/tween/transform_tweens.h"
 #include "engine/ui/rect_transform.h"
 #include "src/config/string_template.h"
@@ -131,6 +132,14 @@ void DropHpHUD::PlayEnd() {
 void DropHpHUD::SuperOnAwake() {
     Super::SuperOnAwake();
     if (engine::GameObject* c = engine::GameObject::Find(kCanvas)) sCanvas.Reset(c->transform());
+}
+
+void DropHpHUD::FixedUpdate() {
+    UpdatePoint();
+    engine::Camera* cam = engine::Camera::main();
+    if (!Tager || !cam || !tran_view) return;
+    const bool ahead = cam->WorldToViewportPoint(Tager->position()).z > 0;
+    if (tran_view->gameObject()->activeSelf() != ahead) tran_view->gameObject()->SetActive(ahead);
 }
 
 void DropHpHUD::Visit(engine::FieldVisitor& v) {

@@ -49,6 +49,8 @@ class DropHpHUD : public UGUIHUD {
     void PlayEnd();
 
     void SuperOnAwake() override;
+    // Follows, and is not drawn while its target is behind the camera.
+    void FixedUpdate() override;
     void Visit(engine::FieldVisitor& v) override;
 
   private:
