@@ -5,8 +5,10 @@
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
+#include "src/app/game_panel.h"
 #include "src/app/hp_hud.h"
 #include "src/level/bullet_hit_data.h"
+#include "src/ui/pool_manager.h"
 
 namespace game {
 
@@ -16,6 +18,7 @@ void HudSample::Update() {
     wait_ -= engine::Time::deltaTime();
     if (wait_ > 0) return;
     wait_ = f_Interval;
+    if (!panel_) OpenPanel();
     for (CharacterEnemy* e : engine::FindObjectsOfType<CharacterEnemy>()) {
         const bool known = std::any_of(watched_.begin(), watched_.end(),
                                        [e](const auto& r) { return r.Get() == e; });
@@ -38,6 +41,19 @@ void HudSample::Update() {
     e->DoImpactForce(i_Damage + 37 * (hits_ % 4), 0, head ? BulletHitData::kHead : 3,
                      PropertyType::None);
     ++hits_;
+}
+
+void HudSample::OpenPanel() {
+    engine::GameObject* canvas = engine::GameObject::Find("UICanva/Canvas");
+    PoolManager* pool = PoolManager::Instance();
+    engine::GameObject* go =
+        canvas && pool ? pool->CreatePool("UI/Prefabs/GamePanel", canvas->transform()) : nullptr;
+    GamePanel* panel = go ? go->GetComponent<GamePanel>() : nullptr;
+    if (!panel) return;
+    panel_.Reset(panel);
+    panel->i_NodeCount = 5;
+    panel->OnUpdatePlayerHp(72, 100);
+    if (panel->slider_level) panel->slider_level->Value = 2;
 }
 
 void HudSample::Visit(engine::FieldVisitor& v) {
