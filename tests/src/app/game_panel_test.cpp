@@ -71,4 +71,33 @@ TEST(GamePanel, TheHomeButtonLeavesAndAPointBehindTheCameraHasNoScreenPlace) {
     EXPECT_FALSE(GamePanel::HUDFollow({0, 0, -10}).has_value());
 }
 
+TEST(GamePanel, ThePanelAsShippedIsWiredAndSetsUpOnItsFirstFrame) {
+    engine::testing::Harness h;
+    h.NewScene();
+    h.Instantiate("UI/Prefabs/UICanva");
+    GameObject* go = h.Instantiate("UI/Prefabs/GamePanel", h.Find("UICanva/Canvas")->transform());
+    ASSERT_NE(go, nullptr);
+    auto* panel = go->GetComponent<GamePanel>();
+    ASSERT_NE(panel, nullptr);
+    panel->i_NodeCount = 4;
+    int left = 0;
+    panel->ED_OnGamePanelClickOut = [&] { ++left; };
+    h.StepFrames(1);
+    ASSERT_TRUE(panel->slider_Hp && panel->slider_Hp->FillRect && panel->cg_group && panel->go_top);
+    ASSERT_TRUE(panel->slider_level && panel->btn_home && panel->tran_start && panel->rect_end);
+    EXPECT_EQ(panel->slider_level->lis_FillRect.size(), 4u);
+    panel->OnUpdateLevel(3);
+    int lit = 0;
+    for (const auto& piece : panel->slider_level->lis_FillRect)
+        lit += piece && piece->gameObject()->activeSelf();
+    EXPECT_EQ(lit, 3);
+    EXPECT_EQ(panel->tx_chapter_now->text, "1");
+    EXPECT_EQ(panel->tx_chapter_last->text, "2");
+    EXPECT_FALSE(panel->go_BossIcon_l->activeSelf());
+    EXPECT_FALSE(panel->go_BossIcon_r->activeSelf());
+    EXPECT_FLOAT_EQ(panel->cg_group->alpha, 0.0f);
+    panel->btn_home->onClick();
+    EXPECT_EQ(left, 1);
+}
+
 }  // namespace
