@@ -1,0 +1,61 @@
+#pragma once
+// A floating damage number over the 3D view. Pooled under "UICanva/2DHUDCanvas", it
+// sits on screen where its target is, pops, rises and fades, then goes back to the
+// pool. A head hit is bigger and gold. Its text has a dark copy behind it, a little
+// offset, which reads as an outline over any background.
+#include <string>
+
+#include "engine/core/color.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/text.h"
+#include "src/ui/screen_adapt.h"
+
+namespace game {
+
+// Puts its object at a random point of a small box, so the numbers of one burst
+// spread instead of stacking on one spot.
+class DropHpRandomPoint : public engine::Behaviour {
+    RAILSHOT_COMPONENT(DropHpRandomPoint, engine::Behaviour)
+  public:
+    engine::Vector2 v2_Range{70.0f, 30.0f};  // UI units either side of the centre
+    void Pick();
+    void Visit(engine::FieldVisitor& v) override;
+};
+
+class DropHpHUD : public UGUIHUD {
+    RAILSHOT_COMPONENT(DropHpHUD, UGUIHUD)
+  public:
+    static constexpr const char* kCanvas = "UICanva/2DHUDCanvas";
+    static constexpr float kSeconds = 0.8f;  // from the pop to the pool
+    static constexpr float kRise = 150.0f;   // UI units
+    static constexpr float kHeadScale = 1.5f;
+    static constexpr engine::Color kGold = engine::Color::Hex(0xF5C542);
+
+    engine::Ref<engine::Transform> tran_view;  // what rises and scales
+    engine::Ref<engine::CanvasGroup> cg_view;
+    engine::Ref<engine::Text> tx_dropHp;
+    engine::Ref<engine::Text> tx_shadow;
+
+    // A number from `panel` at `target` (none, logged, without the canvas or the panel).
+    static DropHpHUD* Show(const std::string& panel, engine::Transform* target, int amount,
+                           int damageType);
+    // The text and colour of a number of a damage type (a head hit: prefixed, gold).
+    static std::string TextOf(int dropHp, int damageType);
+    static engine::Color ColorOf(int damageType);
+
+    void UpdateHp(int dropHp, int damageType);
+    // The instant-kill marker: its own text, the same motion.
+    void Kill();
+    void PlayEnd();
+
+    void SuperOnAwake() override;
+    // Follows, and is not drawn while its target is behind the camera.
+    void FixedUpdate() override;
+    void Visit(engine::FieldVisitor& v) override;
+
+  private:
+    void Play(float scale);
+    void Snap();
+};
+
+}  // namespace game

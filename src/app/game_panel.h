@@ -1,0 +1,44 @@
+#pragma once
+// The in-play panel: node progress between this chapter and the next, the player's
+// health with a red flash when it drops, and the home button.
+#include <optional>
+
+#include "engine/ui/button.h"
+#include "engine/ui/text.h"
+#include "src/ui/effect_widget.h"
+#include "src/ui/ugui_slider.h"
+
+namespace game {
+
+class GamePanel : public EffectWidget {
+    RAILSHOT_COMPONENT(GamePanel, EffectWidget)
+  public:
+    static constexpr float kFlashSeconds = 0.1f;  // each way
+
+    int i_NodeCount = 1;
+    engine::Ref<engine::Text> tx_chapter_now;
+    engine::Ref<engine::Text> tx_chapter_last;
+    engine::Ref<engine::Button> btn_home;
+    engine::Ref<engine::GameObject> go_BossIcon_l;
+    engine::Ref<engine::GameObject> go_BossIcon_r;
+    engine::Ref<engine::GameObject> go_top;
+    engine::Ref<UGUISlider> slider_Hp;
+    engine::Ref<UGUIItemSlider> slider_level;
+    engine::Ref<engine::CanvasGroup> cg_group;
+    engine::Ref<engine::Transform> tran_start;
+    engine::Ref<engine::Transform> rect_end;
+    ED_Void ED_OnGamePanelClickOut;
+
+    void OnUpdatePlayerHp(int hp, int maxhp);
+    void OnUpdateLevel(int node);
+    void OnClickHome();
+    // Where a world point is on the main canvas (anchored from its lower left corner);
+    // none for a point behind the camera or without a camera, which is not drawn.
+    static std::optional<engine::Vector2> HUDFollow(const engine::Vector3& point);
+
+    void SuperOnAwake() override;
+    void SuperOnStart() override;
+    void Visit(engine::FieldVisitor& v) override;
+};
+
+}  // namespace game
