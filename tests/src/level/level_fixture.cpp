@@ -10,17 +10,14 @@
 #include "src/platform/sound_2d.h"
 #include "src/platform/sound_2d_key2audio_proxy.h"
 #include "src/shooting/sound_3d.h"
+#include "tests/common/sound_platform.h"
 
 namespace game::leveltest {
 
 LevelFixture::LevelFixture() {
     engine::Preferences::Close();
     h.NewScene();
-    auto* platform = engine::GameObject::Create("__orloapplication__");
-    engine::DontDestroyOnLoad(platform);
-    platform->AddComponent<Sound2D>();
-    platform->AddComponent<Sound3D>();
-    Sound2DKey2AudioProxy::Install();
+    testing_support::CreateSoundPlatform();
     engine::Physics::SetGravity({0, -9.81f, 0});
 }
 

@@ -20,6 +20,7 @@
 #include "src/shooting/bullet_pan.h"
 #include "src/shooting/sound_3d.h"
 #include "src/ui/pool_manager.h"
+#include "tests/common/sound_platform.h"
 
 namespace game {
 
@@ -52,10 +53,7 @@ class BulletsTest : public ::testing::Test {
     BulletsTest() {
         engine::Preferences::Close();
         h.NewScene();
-        auto* platform = GameObject::Create("__orloapplication__");
-        engine::DontDestroyOnLoad(platform);
-        platform->AddComponent<Sound2D>();
-        platform->AddComponent<Sound3D>();
+        testing_support::CreateSoundPlatform(false);
         engine::Physics::SetGravity({0, -9.81f, 0});
     }
     ~BulletsTest() override { engine::Preferences::Close(); }

@@ -10,6 +10,7 @@
 #include "engine/ui/canvas_group.h"
 #include "src/platform/sound_2d.h"
 #include "src/shooting/sound_3d.h"
+#include "tests/common/sound_platform.h"
 
 namespace game {
 namespace {
@@ -22,10 +23,7 @@ class HitEffectsTest : public ::testing::Test {
     HitEffectsTest() {
         engine::Preferences::Close();
         h.NewScene();
-        auto* platform = GameObject::Create("__orloapplication__");
-        engine::DontDestroyOnLoad(platform);
-        platform->AddComponent<Sound2D>();
-        platform->AddComponent<Sound3D>();
+        testing_support::CreateSoundPlatform(false);
         fx = HitEffects::Instance();
         fx->ED_OnShowDamage.Add([this](Vector3 p, float d, bool head) {
             numbers.push_back({p, d, head});

@@ -14,6 +14,7 @@
 #include "src/platform/sound_2d.h"
 #include "src/platform/sound_2d_key2audio_proxy.h"
 #include "src/shooting/sound_3d.h"
+#include "tests/common/sound_platform.h"
 
 namespace game {
 namespace {
@@ -28,11 +29,7 @@ class ShootingControllerTest : public ::testing::Test {
     ShootingControllerTest() {
         engine::Preferences::Close();
         h.NewScene();
-        auto* platform = GameObject::Create("__orloapplication__");
-        engine::DontDestroyOnLoad(platform);
-        platform->AddComponent<Sound2D>();
-        platform->AddComponent<Sound3D>();
-        Sound2DKey2AudioProxy::Install();
+        testing_support::CreateSoundPlatform();
         engine::Physics::SetGravity({0, -9.81f, 0});
         auto* view = GameObject::Create("ShotView");
         view->transform()->SetPosition({0, ShootingController::kViewRestY, 0});

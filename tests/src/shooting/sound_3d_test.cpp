@@ -8,6 +8,7 @@
 #include "src/platform/sample_sound_2d.h"
 #include "src/platform/sound_2d.h"
 #include "src/platform/sound_2d_key2audio_proxy.h"
+#include "tests/common/sound_platform.h"
 
 namespace game {
 namespace {
@@ -20,11 +21,7 @@ class Sound3DTest : public ::testing::Test {
     Sound3DTest() {
         engine::Preferences::Close();
         h.NewScene();
-        auto* platform = engine::GameObject::Create("__orloapplication__");
-        engine::DontDestroyOnLoad(platform);
-        platform->AddComponent<Sound2D>();
-        platform->AddComponent<Sound3D>();
-        Sound2DKey2AudioProxy::Install();
+        testing_support::CreateSoundPlatform();
     }
     ~Sound3DTest() override { engine::Preferences::Close(); }
     engine::testing::Harness h;

@@ -16,6 +16,7 @@
 #include "src/platform/sound_2d_key2audio_proxy.h"
 #include "src/shooting/sound_3d.h"
 #include "src/ui/pool_manager.h"
+#include "tests/common/sound_platform.h"
 
 namespace game {
 namespace {
@@ -28,11 +29,7 @@ class WeaponControllerTest : public ::testing::Test {
     WeaponControllerTest() {
         engine::Preferences::Close();
         h.NewScene();
-        auto* platform = GameObject::Create("__orloapplication__");
-        engine::DontDestroyOnLoad(platform);
-        platform->AddComponent<Sound2D>();
-        platform->AddComponent<Sound3D>();
-        Sound2DKey2AudioProxy::Install();
+        testing_support::CreateSoundPlatform();
     }
     ~WeaponControllerTest() override { engine::Preferences::Close(); }
 
