@@ -291,11 +291,14 @@ struct Builder {
             J cloud = {{"name", "Cloud_" + std::to_string(clouds++)}, {"position", V3(x, y, z)}};
             J puffs = J::array();
             for (int p = 0; p < 3; ++p) {
+                // One draw per statement: argument order differs between compilers.
                 const float s = rng.Range(6, 14);
+                const float pz = rng.Range(-5, 5);
+                const float py = rng.Range(-1, 2);
+                const float px = rng.Range(-8, 8);
                 puffs.push_back(Primitive("Puff_" + std::to_string(p), "Sphere",
-                                          Mat(p == 2 ? "Trunk" : "Crown"),
-                                          V3(rng.Range(-8, 8), rng.Range(-1, 2), rng.Range(-5, 5)),
-                                          nullptr, V3(s * 1.6f, s * 0.55f, s), false));
+                                          Mat(p == 2 ? "Trunk" : "Crown"), V3(px, py, pz), nullptr,
+                                          V3(s * 1.6f, s * 0.55f, s), false));
             }
             cloud["children"] = puffs;
             items.push_back(cloud);
@@ -356,17 +359,19 @@ struct Builder {
             const float side = k % 2 ? 1.0f : -1.0f;
             const float x = cx + side * rng.Range(14, 26), z = cz + rng.Range(-30, 40);
             if (DistanceToRoute(x, z) < 9) continue;
+            const float length = rng.Range(8, 16);
+            const float turn = rng.Range(-20, 20);
             items.push_back(Primitive("Hedge_" + std::to_string(k), "Cube", Mat("Hedge"),
-                                      V3(x, 0.6, z), V3(0, rng.Range(-20, 20), 0),
-                                      V3(1.2, 1.2, rng.Range(8, 16)), true));
+                                      V3(x, 0.6, z), V3(0, turn, 0), V3(1.2, 1.2, length), true));
         }
         for (int k = 0; k < 7; ++k) {
             const float a = (static_cast<float>(k) / 7.0f - 0.5f) * 2.6f + rng.Range(-0.1f, 0.1f);
             const float d = rng.Range(95, 120);
             const float w = rng.Range(40, 70);
+            const float height = rng.Range(14, 24);
             items.push_back(Primitive("Hill_" + std::to_string(k), "Sphere", Mat("Hill"),
                                       V3(cx + std::sin(a) * d, -4, cz + std::cos(a) * d), nullptr,
-                                      V3(w, rng.Range(14, 24), w * 0.6f), false));
+                                      V3(w, height, w * 0.6f), false));
         }
         return {{"name", "Scenery"}, {"children", items}};
     }
