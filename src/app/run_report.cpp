@@ -74,7 +74,7 @@ void RunReport::Print(std::ostream& out, int frames) const {
     out << "frames: " << frames
         << ", virtual time: " << engine::Format("{:.1f}", engine::Time::unscaledTime())
         << " s (game time " << engine::Format("{:.1f}", engine::Time::time())
-        << " s), wall time: " << engine::Format("{:.1f}", wall) << " s\n";
+        << " s), wall time: " << engine::Format("{:.2f}", wall) << " s\n";
     out << "scenes:";
     for (const auto& s : state_->scenes)
         out << " " << s;
