@@ -5,6 +5,8 @@
 // and sorting), draw calls and triangles.
 #include <benchmark/benchmark.h>
 
+#include "bench/render_measure.h"
+
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/render/material.h"
@@ -59,25 +61,7 @@ void BM_ShowcaseFrame(benchmark::State& state) {
         return;
     }
     AddProps(static_cast<Extra>(state.range(0)));
-    auto* rs = engine::RenderSystem::Current();
-    for (int i = 0; i < 10; ++i) {  // warm up: GPU copies, glyphs, static batches
-        h.engine().RequestRender();
-        h.StepFrames(1);
-    }
-    rs->Finish();
-    double submit = 0, prepare = 0;
-    int frames = 0;
-    for (auto _ : state) {
-        h.engine().RequestRender();
-        h.StepFrames(1);
-        rs->Finish();
-        submit += rs->lastFrameStats().cpuMilliseconds;
-        prepare += rs->lastFrameStats().prepareMilliseconds;
-        ++frames;
-    }
-    const auto& s = rs->lastFrameStats();
-    state.counters["submit_ms"] = frames ? submit / frames : 0.0;
-    state.counters["engine_ms"] = frames ? prepare / frames : 0.0;
+    const auto& s = bench::MeasureDrawnFrames(state, h);
     state.counters["draw_calls"] = s.drawCalls;
     state.counters["triangles"] = s.triangles;
     state.counters["visible"] = s.visibleItems;

@@ -6,6 +6,8 @@
 // rasterizer here), `submit_ms` and `engine_ms`, draw calls.
 #include <benchmark/benchmark.h>
 
+#include "bench/render_measure.h"
+
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
@@ -87,26 +89,9 @@ void BM_TargetsAndWorldCanvases(benchmark::State& state) {
     }
     AddPreviews(static_cast<int>(state.range(0)));
     AddBars(static_cast<int>(state.range(1)));
-    auto* rs = RenderSystem::Current();
-    for (int i = 0; i < 10; ++i) {  // warm up: GPU copies, glyphs, targets
-        h.engine().RequestRender();
-        h.StepFrames(1);
-    }
-    rs->Finish();
-    double submit = 0, prepare = 0;
-    int frames = 0;
-    for (auto _ : state) {
-        h.engine().RequestRender();
-        h.StepFrames(1);
-        rs->Finish();
-        submit += rs->lastFrameStats().cpuMilliseconds;
-        prepare += rs->lastFrameStats().prepareMilliseconds;
-        ++frames;
-    }
-    state.counters["submit_ms"] = frames ? submit / frames : 0.0;
-    state.counters["engine_ms"] = frames ? prepare / frames : 0.0;
-    state.counters["draw_calls"] = rs->lastFrameStats().drawCalls;
-    state.counters["cameras"] = rs->lastFrameStats().cameras;
+    const auto& s = bench::MeasureDrawnFrames(state, h);
+    state.counters["draw_calls"] = s.drawCalls;
+    state.counters["cameras"] = s.cameras;
 }
 BENCHMARK(BM_TargetsAndWorldCanvases)
     ->ArgNames({"previews", "bars"})
