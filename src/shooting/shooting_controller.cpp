@@ -125,6 +125,15 @@ void ShootingController::ChangeCameraState(CameraState state) {
     using S = CameraState;
     const S from = en_CameraState;
     auto stop = [this] { b_CanShoting = b_CanTouch = false; };
+    // Out of combat to the follow or win camera.
+    auto leaveCombat = [this, state] {
+        Show(go_FollowCamera.Get(), state == S::Follow);
+        Show(go_ShotCamera.Get(), false);
+        Show(go_WinCamera.Get(), state == S::Win);
+        Show(go_CombatCamera.Get(), false);
+        if (sTouchPanel) sTouchPanel->HideSightFinish();
+        KillStateTimer();
+    };
     auto leaveAim = [this] {
         UseShotCamera(false);
         SetAim(false);
@@ -152,12 +161,7 @@ void ShootingController::ChangeCameraState(CameraState state) {
             .SetId(TimerTag(kStateTimer));
     } else if (from == S::CombatIdle && (state == S::Follow || state == S::Win)) {
         stop();
-        Show(go_FollowCamera.Get(), state == S::Follow);
-        Show(go_ShotCamera.Get(), false);
-        Show(go_WinCamera.Get(), state == S::Win);
-        Show(go_CombatCamera.Get(), false);
-        if (sTouchPanel) sTouchPanel->HideSightFinish();
-        KillStateTimer();
+        leaveCombat();
     } else if (from == S::CombatShot && state == S::CombatIdle) {
         KillStateTimer();
         b_CanShoting = false;
@@ -173,12 +177,7 @@ void ShootingController::ChangeCameraState(CameraState state) {
         leaveAim();
         if (sPlayer) sPlayer->SetShot(false);
         SetShoting(false);
-        Show(go_FollowCamera.Get(), state == S::Follow);
-        Show(go_ShotCamera.Get(), false);
-        Show(go_WinCamera.Get(), state == S::Win);
-        Show(go_CombatCamera.Get(), false);
-        if (sTouchPanel) sTouchPanel->HideSightFinish();
-        KillStateTimer();
+        leaveCombat();
     }
     en_CameraState = state;
 }
