@@ -319,7 +319,8 @@ void LevelController::Visit(engine::FieldVisitor& v) {
         "sPlayer", sPlayer)("i_GetGold", i_GetGold)("b_Moveing", b_Moveing)("b_Roll", b_Roll)(
         "b_PlayerDie", b_PlayerDie)("b_Ready", b_Ready)("i_GameNode", i_GameNode)(
         "i_LiveEnemyCount", i_LiveEnemyCount)("f_roll_length", f_roll_length)("nodeData", nodeData)(
-        "en_MapType", en_MapType)("tran_CombatViewParent", tran_CombatViewParent);
+        "en_MapType", en_MapType)("s_Theme", s_Theme)("tran_CombatViewParent",
+                                                      tran_CombatViewParent);
 }
 
 }  // namespace game

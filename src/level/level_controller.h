@@ -49,6 +49,8 @@ class LevelController : public engine::Behaviour {
     MapTemplate::Ptr temp_Map;
     MapAirTemplate::Ptr temp_MapAir;
     MapType en_MapType = MapType::Land;
+    // The scene style's look for the map's scenery: "" (green land), "desert", "snow".
+    std::string s_Theme;
 
     // The scene's side: a fresh player before each build.
     ED_Void ED_InitializeScene;
