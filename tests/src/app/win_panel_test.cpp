@@ -15,6 +15,7 @@
 #include "src/archive/prefs_keys.h"
 #include "src/archive/win_reward.h"
 #include "src/config/game_setting.h"
+#include "src/platform/sound_2d.h"
 #include "src/ui/panel_manager.h"
 #include "tests/src/app/started_game.h"
 
@@ -40,9 +41,16 @@ class WinPanelTest : public ::testing::Test, public apptest::StartedGame {
     WinPanelTest() {
         EXPECT_TRUE(Start());
         bridge->Answer("IsIncentivizedAdAvailableForTag", true);
-        if (!h.Find("UICanva/Canvas")) h.Instantiate("UI/Prefabs/UICanva");
+        Stage();
     }
     ~WinPanelTest() override { GameSetting::Unload(); }  // tests change it
+
+    // What a style scene gives the panels (again after a scene change).
+    void Stage() {
+        if (!h.Find("UICanva/Canvas")) h.Instantiate("UI/Prefabs/UICanva");
+        if (!engine::GameObject::Find("Sound"))
+            engine::GameObject::Create("Sound")->AddComponent<Sound2D>();
+    }
 
     // Opens the win panel for a level that counted `gold` and lets the bar run.
     WinPanel* Win(int gold = 26) {
@@ -261,7 +269,7 @@ TEST_F(WinPanelTest, EveryTenthWinChangesTheStyleAndTheStylesCycle) {
     int next = 0;
     for (int win = 1; win <= 30; ++win) {
         SCOPED_TRACE(win);
-        if (!h.Find("UICanva/Canvas")) h.Instantiate("UI/Prefabs/UICanva");
+        Stage();
         const std::string before = h.engine().scenes().activeSceneName();
         WinAndNext(10);
         const bool change = next < 3 && changes[next].win == win;
@@ -298,7 +306,7 @@ TEST_F(WinPanelTest, AStoredStyleOutOfRangeIsClampedBeforeTheChange) {
             c.after);
         EXPECT_TRUE(h.log().Contains(engine::LogLevel::Warning, std::to_string(c.stored)));
         ASSERT_TRUE(h.StepUntil([] { return !LoadingScene::Loading; }, 10.0f));
-        if (!h.Find("UICanva/Canvas")) h.Instantiate("UI/Prefabs/UICanva");
+        Stage();
     }
 }
 
