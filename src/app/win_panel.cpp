@@ -190,6 +190,7 @@ void WinPanel::OnTweenEnd(WeaponTemplate::Ptr temp_weapon, int count) {
     if (GetWeaponPanel* view = sGetWeaponPanel.Get()) {
         view->gameObject()->SetActive(true);
         view->UpdateWeapon(temp_weapon);
+        view->OpenForAnimation<GetWeaponPanel>("open", 1.0f);
     }
     GoodsManager::SignGoods(GoodsType::Weapon, SignActionType::WaitLevelUp, "");
     for (const auto& row : GameArchives::WeaponTemp())

@@ -7,6 +7,8 @@
 //   "lose": a lost level.
 #include <string>
 
+#include "engine/core/object.h"
+
 #include "engine/core/component.h"
 
 namespace game {
@@ -16,6 +18,9 @@ class WinSample : public engine::Behaviour {
   public:
     std::string s_Case = "fragment";
     int i_Gold = 26;
+    // Seconds after which the win panel is left through its first shown way on (a look at
+    // the coin flight); below 0 never.
+    float f_AutoNext = -1.0f;
 
     void Start() override;
     void Visit(engine::FieldVisitor& v) override;

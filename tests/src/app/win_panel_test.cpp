@@ -6,6 +6,7 @@
 #include "engine/ui/text.h"
 #include "src/app/get_weapon_panel.h"
 #include "src/app/lose_panel.h"
+#include "src/app/particle_images.h"
 #include "src/app/popup_tips_panel.h"
 #include "src/app/win_panel.h"
 #include "src/archive/currency_manager.h"
@@ -167,6 +168,12 @@ TEST_F(WinPanelTest, ASecondLeaveIsIgnoredAndAFailedAdShowsTheTip) {
     h.StepFrames(1);
     panel->OnClickNext();
     panel->OnClickFree();
+    h.StepSeconds(0.5f);
+    // One flight, its coins drawn on the top canvas.
+    const auto flights = engine::FindObjectsOfType<ParticleImages>();
+    ASSERT_EQ(flights.size(), 1u);
+    EXPECT_GT(flights[0]->shown(), 0);
+    EXPECT_TRUE(flights[0]->transform()->IsChildOf(h.Find("UICanva/Canvas_Top")->transform()));
     ASSERT_TRUE(h.StepUntil([&] { return nexts > 0; }, 8.0f));
     h.StepSeconds(3.0f);
     EXPECT_EQ(nexts, 1);
