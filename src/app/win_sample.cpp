@@ -33,8 +33,11 @@ void WinSample::Start() {
         const int short1 = uzi ? uzi->TextConditions - 1 : 0;
         const int have = GoodsManager::GetCount(GoodsType::WeaponDebris, "uzi");
         GoodsManager::AddGoodsCount(GoodsType::WeaponDebris, "uzi", short1 - have, "null");
+    } else if (s_Case == "ge") {
+        GoodsManager::AddGoods(GoodsType::Skin, "crown", "null");
+        GoodsManager::UseGoods(GoodsType::Skin, "crown");
     } else if (s_Case != "fragment") {
-        engine::Log::Error("WinSample: unknown case \"{}\" (fragment, reward or lose)", s_Case);
+        engine::Log::Error("WinSample: unknown case \"{}\" (fragment, reward, ge or lose)", s_Case);
     }
     WinPanel* win = pm->Create<WinPanel>(
         "UI/Prefabs/WinPanel", canvas->transform(), [gold](WinPanel* p) { p->i_GetGold = gold; },

@@ -4,6 +4,7 @@
 // a data folder of its own (--data-dir).
 //   "fragment": a fresh player's first win, the bar filling toward the first weapon;
 //   "reward": the win that completes a later weapon, offered through an ad;
+//   "ge": a win in a skin that adds gold, its badge and the count-up;
 //   "lose": a lost level.
 #include <string>
 
