@@ -84,4 +84,11 @@ engine::GameObject* HitEffects::Show(const HitData& hit) {
     return go;
 }
 
+engine::GameObject* HitEffects::ShowImpact(int layer, const engine::Vector3& point,
+                                           const engine::Vector3& normal) {
+    const HitSurface surface = SurfaceOf(layer, 0);
+    if (surface == HitSurface::Body) return nullptr;
+    return Show({point, normal, 0, surface});
+}
+
 }  // namespace game

@@ -32,15 +32,16 @@ struct Bullet {
 };
 
 // Speeds: straight bullets fast enough to cross a level in a few frames, thrown ones
-// slow enough to see.
+// slow enough to see. Straight bullets name no impact effect: the hit effects show the
+// surface they meet (wood, metal, ground), and a body part its own blood.
 std::vector<Bullet> Bullets() {
     return {
-        {"bullet_pistol", "BulletBarrett", "", 90, 0.08f, false, false, "HitGround"},
-        {"bullet_rifle", "BulletBarrett", "", 110, 0.08f, false, false, "HitGround"},
-        {"bullet_minigun", "BulletBarrett", "", 110, 0.08f, false, false, "HitGround"},
-        {"bullet_sniper", "BulletBarrett", "", 160, 0.06f, false, false, "HitGround"},
-        {"bullet_barrett", "BulletBarrett", "", 160, 0.1f, false, false, "HitGround"},
-        {"bullet_enemy", "BulletBarrett", "", 40, 0.08f, false, true, "HitGround"},
+        {"bullet_pistol", "BulletBarrett", "", 90, 0.08f, false, false, ""},
+        {"bullet_rifle", "BulletBarrett", "", 110, 0.08f, false, false, ""},
+        {"bullet_minigun", "BulletBarrett", "", 110, 0.08f, false, false, ""},
+        {"bullet_sniper", "BulletBarrett", "", 160, 0.06f, false, false, ""},
+        {"bullet_barrett", "BulletBarrett", "", 160, 0.1f, false, false, ""},
+        {"bullet_enemy", "BulletBarrett", "", 40, 0.08f, false, true, ""},
         {"bullet_browning", "BulletBrowning", "", 110, 0.1f, false, false, "HitGround"},
         {"bullet_rpg", "BulletRpg", "pj_rocket", 45, 0.15f, false, false, "Explosion"},
         {"bullet_rpg_enemy", "BulletRpg", "pj_rocket", 25, 0.15f, false, true, "Explosion"},
@@ -104,7 +105,7 @@ std::vector<File> Files() {
     // The shotgun's carrier holds six pellets; it flies nowhere itself.
     for (bool enemy : {false, true}) {
         Bullet pellet{"pellet", "BulletBarrett", "",    enemy ? 40.0f : 90.0f,
-                      0.08f,    false,           enemy, "HitGround"};
+                      0.08f,    false,           enemy, ""};
         std::string pellets;
         for (int i = 0; i < 6; ++i) {
             std::string p =

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
@@ -11,9 +12,11 @@
 #include "src/archive/prefs_keys.h"
 #include "src/level/body_controller.h"
 #include "src/level/character_controller.h"
+#include "src/level/character_enemy.h"
 #include "src/level/plane_controller.h"
 #include "src/level/prop_shelter.h"
 #include "src/platform/sound_2d.h"
+#include "src/platform/sound_2d_key2audio_proxy.h"
 #include "src/shooting/bullet_arrow.h"
 #include "src/shooting/bullet_grenade.h"
 #include "src/shooting/bullet_kinds.h"
@@ -352,6 +355,59 @@ TEST_F(BulletsTest, ArrowFliesStraightThenDropsAndPushesLooseObjects) {
     h.StepFrames(1);
     EXPECT_TRUE(Pooled(second->gameObject()));
     EXPECT_FALSE(h.log().Contains(engine::LogLevel::Error, ""));
+}
+
+// A hit shows one look and one sound: a character's body part plays its own blood, the
+// surface look of a bullet without one comes only where no character was touched.
+TEST_F(BulletsTest, EachImpactShowsOneEffectAndOneSound) {
+    Sound2DKey2AudioProxy::Install();  // body parts name their sounds by key
+    auto effects = [this](const std::string& name) {
+        int n = 0;
+        for (auto* t : h.world().FindObjectsOfType<engine::Transform>())
+            n += t->gameObject()->name() == name;
+        return n;
+    };
+    auto sounds = [this] {
+        return static_cast<int>(h.world().FindObjectsOfType<engine::AudioSource>().size());
+    };
+    struct Case {
+        const char* what;
+        int layer;
+        bool character;
+        const char* effect;  // the one shown
+    };
+    const Case cases[] = {
+        {"body part on a hit layer", kPartLayer, true, "fx_hit_body"},
+        {"body part off the hit layers", CharacterController::kPlayerRagdollLayer, false, ""},
+        {"character capsule", BulletController::kCharacterLayer, false, ""},
+        {"shelter", BulletController::kShelterLayer, false, "HitWood"},
+        {"aircraft", BulletController::kAircraftLayer, false, "HitMetal"},
+        {"ground", 0, false, "HitGround"},
+    };
+    const char* looks[] = {"fx_hit_body", "HitBody", "HitHead", "HitWood", "HitMetal", "HitGround"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject* target = Box("target", c.layer, {0, 0, 10});
+        if (c.character) {
+            auto* e = GameObject::Create("enemy")->AddComponent<CharacterEnemy>();
+            target->transform()->SetParent(e->transform());
+            auto* part = target->AddComponent<BodyCharacter>();
+            part->str_EffectName = "fx_hit_body";
+            part->str_SoundName = "hit_body";
+        }
+        h.StepFrames(1);
+        const int soundsBefore = sounds();
+        std::map<std::string, int> before;
+        for (const char* l : looks)
+            before[l] = effects(l);
+        auto* b = MakeBullet<BulletBarrett>("bullet_rifle");
+        b->Fire({0, 0, 1});
+        b->CollisionEnter(target, {0, 0, 9.5f});
+        for (const char* l : looks)
+            EXPECT_EQ(effects(l) - before[l], std::string(l) == c.effect ? 1 : 0) << l;
+        EXPECT_EQ(sounds() - soundsBefore, *c.effect ? 1 : 0);
+        h.world().DestroyImmediate(target);
+    }
 }
 
 }  // namespace
