@@ -75,7 +75,7 @@ void BulletController::CollisionEnter(engine::GameObject* other, const engine::V
             fx->ShowImpact(layer, transform()->position(), -transform()->forward());
     }
     if (other->name() == "pan" || other->name() == "player_pan")
-        Sound3D::PlayEffect(pos, "pan_hit", 15.0f);
+        Sound3D::PlayKey(pos, "pan_hit", 15.0f);
     DoDestroy();
 }
 

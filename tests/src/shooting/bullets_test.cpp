@@ -6,6 +6,7 @@
 #include "engine/core/game_object.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
+#include "engine/render/particle_system.h"
 #include "engine/store/preferences.h"
 #include "engine/testing/harness.h"
 #include "src/archive/currency_manager.h"
@@ -21,6 +22,7 @@
 #include "src/shooting/bullet_grenade.h"
 #include "src/shooting/bullet_kinds.h"
 #include "src/shooting/bullet_pan.h"
+#include "src/shooting/particle_system_target.h"
 #include "src/shooting/sound_3d.h"
 #include "src/ui/pool_manager.h"
 #include "tests/common/sound_platform.h"
@@ -408,6 +410,54 @@ TEST_F(BulletsTest, EachImpactShowsOneEffectAndOneSound) {
         EXPECT_EQ(sounds() - soundsBefore, *c.effect ? 1 : 0);
         h.world().DestroyImmediate(target);
     }
+}
+
+// The pan's gong: a ring one can hear, and gold that flies to the gold point and is paid
+// when it lands there, not before.
+TEST_F(BulletsTest, PanGoldFliesToTheGoldPointAndIsPaidOnArrival) {
+    Sound2DKey2AudioProxy::Install();  // the coins' arrival sound
+    GameObject* gong = Box("gong", BulletController::kGoldLayer, {0, 0, 20});
+    auto* point = GameObject::Create("gold point");
+    point->transform()->SetPosition({6, 9, 12});
+    auto* pan = MakeBullet<BulletPan>("bullet_pan", {0, 0, 19});
+    pan->tran_GoldPoint.Reset(point->transform());
+    pan->str_EffectName = "HitMetal";  // as shipped: no surface sound besides the ring
+    pan->Fire({0, 0, 1});
+    const int gold = Gold();
+    const auto soundsBefore = h.world().FindObjectsOfType<engine::AudioSource>();
+    pan->CollisionEnter(gong, {0, 0, 19.5f});
+
+    int rings = 0;
+    for (auto* a : h.world().FindObjectsOfType<engine::AudioSource>())
+        if (std::find(soundsBefore.begin(), soundsBefore.end(), a) == soundsBefore.end()) {
+            ++rings;
+            EXPECT_NE(a->clip, nullptr);
+            EXPECT_NEAR(glm::length(a->transform()->position() - Vector3(0, 0, 19.5f)), 0, 1e-4f);
+        }
+    EXPECT_EQ(rings, 1);
+    auto flights = h.world().FindObjectsOfType<ParticleSystemTarget>();
+    ASSERT_EQ(flights.size(), 1u);
+    engine::ParticleSystem* coins = flights[0]->currentParticleSystem.Get();
+    ASSERT_NE(coins, nullptr);
+    EXPECT_EQ(flights[0]->gameObject()->transform()->root()->gameObject()->name(),
+              std::string(BulletPan::kGoldEffect));
+
+    float nearest = 1e9f;
+    std::vector<engine::Particle> ps;
+    bool paidEarly = false;
+    for (int i = 0; i < 180 && Gold() == gold; ++i) {
+        h.StepFrames(1);
+        const int n = coins->GetParticles(ps);
+        for (int k = 0; k < n; ++k)
+            nearest =
+                std::min(nearest, glm::length(ps[k].position - point->transform()->position()));
+        paidEarly = paidEarly || (Gold() != gold && nearest > 1.0f);
+    }
+    EXPECT_EQ(Gold() - gold, BulletPan::kGold);
+    EXPECT_FALSE(paidEarly);
+    EXPECT_LT(nearest, 1.0f);
+    h.StepSeconds(1.0f);
+    EXPECT_EQ(Gold() - gold, BulletPan::kGold);
 }
 
 }  // namespace
