@@ -15,6 +15,7 @@
 #include "src/platform/sound_2d.h"
 #include "src/platform/sound_2d_key2audio_proxy.h"
 #include "src/shooting/sound_3d.h"
+#include "src/ui/pool_manager.h"
 #include "tests/common/sound_platform.h"
 
 namespace game {
@@ -180,6 +181,43 @@ TEST_F(ShootingControllerTest, HeldOnATargetBulletsCarryTheRuleDamageAndRecoilSt
     h.StepSeconds(1.5f);
     EXPECT_FLOAT_EQ(sc->f_aim_jump, 0.0f);
     EXPECT_NEAR(sc->tran_ShotView->localPosition().y, ShootingController::kViewRestY, 1e-4f);
+}
+
+// Weapons with a sight raise it to the eye while aiming, so the aim through the sight bead
+// meets the crosshair: bullets fly at what is under it, not at the ground below the hip.
+TEST_F(ShootingControllerTest, ThroughTheSightBulletsFlyAtTheCrosshair) {
+    const Vector3 target(0, ShootingController::kViewRestY, 12);
+    Target(12, target);
+    GameObject* ground = Target(0, {0, -0.5f, 10});  // what a low aim meets
+    ground->GetComponent<engine::BoxCollider>()->SetSize({40, 1, 40});
+    int sighted = 0;
+    for (const auto& row : WeaponTemplate::Lis()) {
+        if (!row->ShopShow || row->en_ShotType != ShotType::Common) continue;
+        SCOPED_TRACE(row->key);
+        Load(row->key);
+        WeaponController* wc = sc->sWeaponController_Fps.Get();
+        sc->OnTouchDown({}, {});
+        h.StepSeconds(0.4f);
+        sighted += wc->tran_sight_bead ? 1 : 0;
+        if (wc->tran_sight_bead) {
+            const Vector3 bead =
+                sc->ShotCamera->transform()->InverseTransformPoint(wc->tran_sight_bead->position());
+            EXPECT_LT(std::hypot(bead.x, bead.y), 0.005f) << "the sight is off the line of sight";
+        }
+        sc->FirePostion = Vector3(0.0f);
+        BulletController* b = wc->CreationBullet();
+        ASSERT_NE(b, nullptr);
+        sc->DoShoting(b);
+        const Vector3 from = b->transform()->position();
+        const Vector3 dir = glm::normalize(sc->FirePostion);
+        const Vector3 closest = from + dir * glm::dot(target - from, dir);
+        EXPECT_LT(glm::length(closest - target), 0.5f);
+        sc->OnTouchUp({}, {});
+        h.StepSeconds(0.4f);
+        EXPECT_LT(glm::length(wc->transform()->localPosition()), 1e-4f) << "not back at the hip";
+        PoolManager::Instance()->RecycleObj(b->gameObject());
+    }
+    EXPECT_GE(sighted, 4);
 }
 
 TEST_F(ShootingControllerTest, ThrownWeaponsFireOnlyWithAFingerDown) {
