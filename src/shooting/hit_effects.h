@@ -46,6 +46,18 @@ class HitEffects : public engine::Singleton<HitEffects> {
     // on one shows nothing here (none is returned), whether or not it took the damage.
     engine::GameObject* ShowImpact(int layer, const engine::Vector3& point,
                                    const engine::Vector3& normal);
+
+    // Impacts closer than this in time and space to an earlier one of the same surface
+    // (a shotgun's pellets on one wall) share its look and sound.
+    static constexpr float kImpactGap = 0.05f;  // seconds
+    static constexpr float kImpactNear = 1.0f;  // metres
+
+  private:
+    struct LastImpact {
+        engine::Vector3 point{0.0f};
+        float time = -1.0f;
+    };
+    LastImpact lastImpact_[6];  // per surface
 };
 
 }  // namespace game

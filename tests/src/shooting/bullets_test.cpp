@@ -462,3 +462,28 @@ TEST_F(BulletsTest, PanGoldFliesToTheGoldPointAndIsPaidOnArrival) {
 
 }  // namespace
 }  // namespace game
+
+namespace game {
+namespace {
+
+// Fast bullets against a thin body part: a straight bullet crosses metres per physics
+// step, yet it must not pass through a hand-sized target.
+TEST_F(BulletsTest, FastBulletsDoNotPassThroughThinParts) {
+    for (float speed : {50.0f, 110.0f, 160.0f}) {
+        SCOPED_TRACE(speed);
+        GameObject* part = Box("part", kPartLayer, {0, 0, 20}, 0.2f);
+        auto* spy = part->AddComponent<SpyBody>();
+        h.StepFrames(1);
+        auto* b = MakeBullet<BulletBarrett>("bullet_sniper");
+        b->srigidbody->SetContinuousCollision(true);
+        b->GetComponent<engine::SphereCollider>()->SetIsTrigger(true);
+        b->f_Speed = speed;
+        b->Fire({0, 0, 1});
+        h.StepSeconds(0.5f);
+        EXPECT_EQ(spy->hits.size(), 1u);
+        h.world().DestroyImmediate(part);
+    }
+}
+
+}  // namespace
+}  // namespace game
