@@ -94,6 +94,7 @@ void LevelController::LoadLevelMap() {
         return;
     }
     sMapController.Reset(controller);
+    controller->ApplyTheme(s_Theme);
     i_GameNode = 0;
     GameNode();
 }

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "tools/modelkit/palette.h"
+
 namespace mapgen {
 namespace {
 
@@ -37,42 +39,52 @@ class Rng {
     uint32_t s_;
 };
 
+// Every scenery colour comes from the shared table, so maps match the models set in them.
+using modelkit::Colour;
 struct Palette {
-    const char *ground, *path, *crown, *trunk, *hedge, *hill;
-    std::array<double, 4> skyTop, skyHorizon, skyBottom, fog;
-    std::array<double, 4> ambientSky, ambientEquator, ambientGround;
+    Colour ground, path, crown, trunk, hedge, hill;
+    Colour skyTop, skyHorizon;
 };
 
-const Palette& PaletteOf(const std::string& theme) {
-    static const Palette air{"#3A6F92",
-                             "#6B7078",
-                             "#F4F7FA",
-                             "#C9D3DC",
-                             "#8FA3B5",
-                             "#5C7F62",
-                             {0.16, 0.36, 0.78, 1},
-                             {0.72, 0.83, 0.95, 1},
-                             {0.5, 0.62, 0.75, 1},
-                             {0.78, 0.86, 0.95, 1},
-                             {0.66, 0.74, 0.86, 1},
-                             {0.5, 0.55, 0.6, 1},
-                             {0.3, 0.36, 0.42, 1}};
-    if (theme == "air") return air;
-    static const Palette field{"#4F8034",
-                               "#8C7352",
-                               "#3E7A2E",
-                               "#5B4127",
-                               "#355F26",
-                               "#7C9A7A",
-                               {0.28, 0.5, 0.86, 1},
-                               {0.8, 0.87, 0.93, 1},
-                               {0.55, 0.62, 0.5, 1},
-                               {0.76, 0.83, 0.9, 1},
-                               {0.62, 0.7, 0.82, 1},
-                               {0.45, 0.48, 0.44, 1},
-                               {0.26, 0.27, 0.2, 1}};
-    return field;  // the other themes come with their maps
+Colour Mix(Colour a, Colour b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
 }
+Colour Times(Colour a, float k) {
+    return {a.r * k, a.g * k, a.b * k};
+}
+
+std::string HexOf(Colour c) {
+    static const char* digits = "0123456789ABCDEF";
+    std::string out = "#";
+    for (float v : {c.r, c.g, c.b}) {
+        const int b = std::clamp(static_cast<int>(std::lround(v * 255.0f)), 0, 255);
+        out += digits[b >> 4];
+        out += digits[b & 15];
+    }
+    return out;
+}
+
+const Palette& PaletteOf(const std::string& theme) {
+    using namespace modelkit::palette;
+    static const Palette field{kGrass, kPath,      kLeaf,         kBark,
+                               kHedge, kHillGreen, kSkyFieldsTop, kSkyFieldsHorizon};
+    // Dry trees, mud-brick walls for hedges and dunes for hills.
+    static const Palette desert{kDune,  kRock, kDryLeaf,      kDryBark,
+                                kAdobe, kSand, kSkyDesertTop, kSkyDesertHorizon};
+    // Pines, snow banks for hedges and snowed hills.
+    static const Palette snow{kSnowHill, kSnowTrack, kPine,       kDarkBark,
+                              kSnowBank, kSnow,      kSkySnowTop, kSkySnowHorizon};
+    // Sea for ground, cloud tones for crowns and trunks, islands for hills.
+    static const Palette air{kSea,        kMetal,  kCloud,     kCloudShade,
+                             kCloudShade, kIsland, kSkyAirTop, kSkyAirHorizon};
+    if (theme == "air") return air;
+    if (theme == "desert") return desert;
+    if (theme == "snow") return snow;
+    return field;
+}
+
+// The land looks a style scene can put on any land map.
+constexpr std::array<const char*, 3> kLandThemes = {"field", "desert", "snow"};
 
 // Half extents of the cover models' footprints and their height (units).
 std::array<float, 3> CoverSize(const std::string& model) {
@@ -381,8 +393,54 @@ std::string Dump(const J& j) {
     return j.dump(1) + "\n";
 }
 
-J Color4(const std::array<double, 4>& c) {
-    return J::array({c[0], c[1], c[2], c[3]});
+J Color4(Colour c) {
+    return J::array({R(c.r), R(c.g), R(c.b), 1});
+}
+
+void WriteMaterials(const std::string& theme, Files& out) {
+    const Palette& pal = PaletteOf(theme);
+    const std::pair<const char*, Colour> mats[] = {{"Ground", pal.ground}, {"Path", pal.path},
+                                                   {"Crown", pal.crown},   {"Trunk", pal.trunk},
+                                                   {"Hedge", pal.hedge},   {"Hill", pal.hill}};
+    for (const auto& [what, color] : mats)
+        out["Entities/Materials/map/" + theme + "_" + what + ".mat"] =
+            Dump(J{{"color", HexOf(color)}});
+}
+
+// The map seen from the first stop at eye height, under the sky of `theme`.
+J PreviewScene(const MapSource& map, const std::string& theme) {
+    const Palette& pal = PaletteOf(theme);
+    const Node& first = map.nodes.front();
+    J camera = {{"name", "Main Camera"},
+                {"position", V3(first.shotX, 1.7, first.shotZ)},
+                {"rotation", V3(6, first.shotYaw, 0)},
+                {"components",
+                 J::array({{{"type", "Camera"},
+                            {"fieldOfView", 55},
+                            {"farClipPlane", 220},
+                            {"mainCamera", true},
+                            {"skyTop", Color4(pal.skyTop)},
+                            {"skyHorizon", Color4(pal.skyHorizon)},
+                            {"skyBottom", Color4(Mix(pal.skyHorizon, pal.ground, 0.45f))}}})}};
+    J sun = {{"name", "Sun"},
+             {"rotation", V3(48, 35, 0)},
+             {"components", J::array({{{"type", "Light"},
+                                       {"intensity", 1.1},
+                                       {"shadowStrength", 0.55},
+                                       {"shadowDistance", 45}}})}};
+    J env = {{"name", "Environment"},
+             {"components", J::array({{{"type", "RenderSettings"},
+                                       {"skyColor", Color4(Mix(pal.skyTop, pal.skyHorizon, 0.6f))},
+                                       {"equatorColor", Color4(Times(pal.skyHorizon, 0.55f))},
+                                       {"groundColor", Color4(Times(pal.ground, 0.5f))},
+                                       {"fog", true},
+                                       {"fogColor", Color4(pal.skyHorizon)},
+                                       {"fogStartDistance", 30},
+                                       {"fogEndDistance", 140}}})}};
+    J instance = {{"prefab", "Entities/Prefabs/map/" + map.name}, {"name", map.name}};
+    if (theme != map.theme)
+        instance["overrides"] = {{"", {{"MapController", {{"s_Theme", theme}}}}}};
+    return {{"objects", J::array({camera, sun, env, instance})}};
 }
 
 }  // namespace
@@ -407,49 +465,23 @@ void WriteMap(const MapSource& map, Files& out) {
     J prefab = {{"name", map.name},
                 {"components", J::array({{{"type", "MapController"},
                                           {"i_TargetCount", static_cast<int>(map.nodes.size())},
-                                          {"lis_NodeData", refs}}})},
+                                          {"lis_NodeData", refs},
+                                          {"s_MapTheme", map.theme}}})},
                 {"children", nodes}};
     out["Entities/Prefabs/map/" + map.name + ".json"] = Dump(prefab);
 
-    const std::pair<const char*, const char*> mats[] = {
-        {"Ground", pal.ground}, {"Path", pal.path},   {"Crown", pal.crown},
-        {"Trunk", pal.trunk},   {"Hedge", pal.hedge}, {"Hill", pal.hill}};
-    for (const auto& [what, color] : mats)
-        out[b.Mat(what) + ".mat"] = Dump(J{{"color", color}});
-
-    // The preview: the map seen from the first stop at eye height, under the theme's sky.
-    const Node& first = map.nodes.front();
-    J camera = {{"name", "Main Camera"},
-                {"position", V3(first.shotX, 1.7, first.shotZ)},
-                {"rotation", V3(6, first.shotYaw, 0)},
-                {"components", J::array({{{"type", "Camera"},
-                                          {"fieldOfView", 55},
-                                          {"farClipPlane", 220},
-                                          {"mainCamera", true},
-                                          {"skyTop", Color4(pal.skyTop)},
-                                          {"skyHorizon", Color4(pal.skyHorizon)},
-                                          {"skyBottom", Color4(pal.skyBottom)}}})}};
-    J sun = {{"name", "Sun"},
-             {"rotation", V3(48, 35, 0)},
-             {"components", J::array({{{"type", "Light"},
-                                       {"intensity", 1.1},
-                                       {"shadowStrength", 0.55},
-                                       {"shadowDistance", 45}}})}};
-    J env = {{"name", "Environment"},
-             {"components", J::array({{{"type", "RenderSettings"},
-                                       {"skyColor", Color4(pal.ambientSky)},
-                                       {"equatorColor", Color4(pal.ambientEquator)},
-                                       {"groundColor", Color4(pal.ambientGround)},
-                                       {"fog", true},
-                                       {"fogColor", Color4(pal.fog)},
-                                       {"fogStartDistance", 30},
-                                       {"fogEndDistance", 140}}})}};
-    J scene = {{"objects",
-                J::array({camera,
-                          sun,
-                          env,
-                          {{"prefab", "Entities/Prefabs/map/" + map.name}, {"name", map.name}}})}};
-    out["Scenes/MapPreview_" + map.name + ".json"] = Dump(scene);
+    const bool land =
+        std::find(kLandThemes.begin(), kLandThemes.end(), map.theme) != kLandThemes.end();
+    if (!land) {
+        WriteMaterials(map.theme, out);
+        out["Scenes/MapPreview_" + map.name + ".json"] = Dump(PreviewScene(map, map.theme));
+        return;
+    }
+    for (const char* theme : kLandThemes) {
+        WriteMaterials(theme, out);
+        const std::string suffix = theme == map.theme ? "" : std::string("_") + theme;
+        out["Scenes/MapPreview_" + map.name + suffix + ".json"] = Dump(PreviewScene(map, theme));
+    }
 }
 
 }  // namespace mapgen

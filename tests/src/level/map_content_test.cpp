@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <set>
 
 #include "engine/core/resources.h"
 #include "engine/physics/physics.h"
+#include "engine/render/material.h"
+#include "engine/render/renderer.h"
 #include "src/config/game_setting.h"
 #include "src/config/map_templates.h"
 #include "src/config/skin_template.h"
@@ -188,6 +191,45 @@ TEST_F(Maps, EveryEnemyIsInViewOfItsStopAndNotHiddenBehindCover) {
         }
         engine::Destroy(go);
         h.StepFrames(1);
+    }
+}
+
+TEST_F(Maps, AStyleReskinsALandMapsSceneryAndLeavesAnAirMapAlone) {
+    // How many scenery materials of each look the map wears.
+    auto looks = [](engine::GameObject* map) {
+        std::map<std::string, int> n;
+        for (auto* r : map->GetComponentsInChildren<engine::Renderer>(true))
+            for (const auto& m : r->materials) {
+                const std::string dir = "Entities/Materials/map/";
+                if (m && m->source.rfind(dir, 0) == 0)
+                    ++n[m->source.substr(dir.size(), m->source.find('_') - dir.size())];
+            }
+        return n;
+    };
+    engine::GameObject* land = h.Instantiate("Entities/Prefabs/map/Map_Land_01");
+    engine::GameObject* air = h.Instantiate("Entities/Prefabs/map/Map_Air_01");
+    ASSERT_TRUE(land && air);
+    h.StepFrames(1);
+    const int parts = looks(land)["field"];
+    ASSERT_GT(parts, 20);
+    const int airParts = looks(air)["air"];
+    const struct Step {
+        const char* theme;
+        const char* wears;
+        bool error;
+    } steps[] = {{"desert", "desert", false},
+                 {"snow", "snow", false},
+                 {"lava", "snow", true},
+                 {"", "field", false},
+                 {"field", "field", false}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.theme);
+        h.log().Clear();
+        land->GetComponent<MapController>()->ApplyTheme(s.theme);
+        air->GetComponent<MapController>()->ApplyTheme(s.theme);
+        EXPECT_EQ(looks(land), (std::map<std::string, int>{{s.wears, parts}}));
+        EXPECT_EQ(looks(air), (std::map<std::string, int>{{"air", airParts}}));
+        EXPECT_EQ(h.log().Contains(engine::LogLevel::Error, "lava"), s.error);
     }
 }
 
