@@ -144,7 +144,9 @@ struct Builder {
         return best;
     }
 
-    J Enemy(const Node& node, const mapgen::Enemy& e, const std::string& path, int index) const {
+    // `carrier`: this enemy brings the entry's aircraft (one transport per wave of jumpers).
+    J Enemy(const Node& node, const mapgen::Enemy& e, const std::string& path, int index,
+            bool carrier) const {
         const float yaw = std::atan2(node.shotX - e.x, node.shotZ - e.z) * 180.0f / kPi;
         const std::string prefab = e.boss              ? "ch_enemy_boss"
                                    : e.kind == "rifle" ? "ch_enemy"
@@ -164,14 +166,44 @@ struct Builder {
                    {"smooth", false},
                    {"waypoints", J::array({{{"position", V3(0, 0, 0)}},
                                            {{"position", V3(e.trackX, 0, e.trackZ)}}})}};
+        J children = J::array({{{"name", "Path"}, {"components", J::array({track})}},
+                               {{"name", "Move"},
+                                {"components", J::array({{{"type", "DollyCart"}}})},
+                                {"children", J::array({character})}}});
+        // What the enemy's gathering step would make of a rope entry: the rope under
+        // "LineDown" at the cart, with its unrolling clip and the clip's event relay.
+        if (e.entry == 2) {
+            const std::string rope = path + "/LineDown/plane_emeny_linedown";
+            controller["an_LineDown"] = rope;
+            controller["ae_LineDown"] = rope;
+            children.push_back(
+                {{"name", "LineDown"},
+                 {"children",
+                  J::array({{{"model", "Entities/Models/air_rope"},
+                             {"name", "plane_emeny_linedown"},
+                             {"components",
+                              J::array({{{"type", "Animator"},
+                                         {"controller", "Entities/Animation/Plane/LineDown"}},
+                                        {{"type", "UGUIAnimationEvent"}}})}}})}});
+        }
+        // Every rope hangs from its own helicopter; a transport drops each wave of jumpers.
+        if (e.entry == 2 || (e.entry == 1 && carrier)) {
+            controller["go_Carrier"] = path + "/Carrier";
+            J aircraft = {{"model", e.entry == 2 ? "Entities/Models/air_helicopter"
+                                                 : "Entities/Models/air_transport"},
+                          {"name", "Carrier"},
+                          {"rotation", V3(0, e.entry == 2 ? 0 : 90, 0)}};
+            if (e.entry == 2)
+                aircraft["components"] =
+                    J::array({{{"type", "Animator"},
+                               {"controller", "Entities/Animation/Plane/Helicopter"}}});
+            children.push_back(aircraft);
+        }
         return {{"name", "enemy_" + std::to_string(index)},
                 {"position", V3(e.x, 0, e.z)},
                 {"rotation", V3(0, yaw, 0)},
                 {"components", J::array({controller})},
-                {"children", J::array({{{"name", "Path"}, {"components", J::array({track})}},
-                                       {{"name", "Move"},
-                                        {"components", J::array({{{"type", "DollyCart"}}})},
-                                        {"children", J::array({character})}}})}};
+                {"children", children}};
     }
 
     // A pilot flying a helicopter across the view, from one side of its track to the other.
@@ -248,9 +280,14 @@ struct Builder {
         }
         waypoints.push_back({{"position", V3(n.shotX, 0, n.shotZ)}});
         J enemies = J::array(), refs = J::array();
+        std::vector<float> waves;  // the delays of the jumpers' waves given a transport
         for (size_t k = 0; k < n.enemies.size(); ++k) {
+            const mapgen::Enemy& e = n.enemies[k];
+            const bool carrier =
+                e.entry == 1 && std::find(waves.begin(), waves.end(), e.delay) == waves.end();
+            if (carrier) waves.push_back(e.delay);
             enemies.push_back(
-                Enemy(n, n.enemies[k], path + "/enemy_" + std::to_string(k), static_cast<int>(k)));
+                Enemy(n, e, path + "/enemy_" + std::to_string(k), static_cast<int>(k), carrier));
             refs.push_back(path + "/enemy_" + std::to_string(k));
         }
         for (size_t k = 0; k < n.pieces.size(); ++k)
