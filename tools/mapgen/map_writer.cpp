@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "tools/mapgen/authoring.h"
 #include "tools/modelkit/palette.h"
 
 namespace mapgen {
@@ -152,13 +153,12 @@ struct Builder {
                                    : e.kind == "rifle" ? "ch_enemy"
                                                        : "ch_enemy_" + e.kind;
         J character = {{"prefab", "Entities/Prefabs/Enemy/" + prefab}, {"name", "ch_enemy"}};
+        // Its references ("Path", "Move", "ch_enemy", the aircraft, the rope) are gathered by
+        // the authoring step.
         J controller = {{"type", "EnemyController"},
                         {"en_CreateType", e.entry},
                         {"en_MoveType", e.move},
                         {"en_ShotType", e.shot},
-                        {"sPath", path + "/Path"},
-                        {"sDollyCart", path + "/Move"},
-                        {"sEnemy", path + "/Move/ch_enemy"},
                         {"f_Delay", R(e.delay)}};
         if (!e.skin.empty()) controller["str_DropOutSkin"] = e.skin;
         if (e.air) return Helicopter(e, controller, character, yaw, index);
@@ -170,12 +170,9 @@ struct Builder {
                                {{"name", "Move"},
                                 {"components", J::array({{{"type", "DollyCart"}}})},
                                 {"children", J::array({character})}}});
-        // What the enemy's gathering step would make of a rope entry: the rope under
+        // A rope entry laid out as the enemy's gathering step wants it: the rope under
         // "LineDown" at the cart, with its unrolling clip and the clip's event relay.
         if (e.entry == 2) {
-            const std::string rope = path + "/LineDown/plane_emeny_linedown";
-            controller["an_LineDown"] = rope;
-            controller["ae_LineDown"] = rope;
             children.push_back(
                 {{"name", "LineDown"},
                  {"children",
@@ -208,10 +205,6 @@ struct Builder {
 
     // A pilot flying a helicopter across the view, from one side of its track to the other.
     static J Helicopter(const mapgen::Enemy& e, J controller, J pilot, float yaw, int index) {
-        std::string root = controller["sPath"].get<std::string>();
-        root.resize(root.size() - std::string("/Path").size());
-        controller["sPlane"] = root + "/Move/plane_emeny_helicopter";
-        controller["sEnemy"] = root + "/Move/plane_emeny_helicopter/ch_enemy";
         controller["en_ArmServices"] = 1;
         controller["f_Speed"] = 1.5;
         pilot["position"] = V3(0, 0.2, 0.6);
@@ -279,7 +272,7 @@ struct Builder {
                 waypoints.push_back({{"position", V3(n.path[k], 0, n.path[k + 1])}});
         }
         waypoints.push_back({{"position", V3(n.shotX, 0, n.shotZ)}});
-        J enemies = J::array(), refs = J::array();
+        J enemies = J::array();
         std::vector<float> waves;  // the delays of the jumpers' waves given a transport
         for (size_t k = 0; k < n.enemies.size(); ++k) {
             const mapgen::Enemy& e = n.enemies[k];
@@ -288,7 +281,6 @@ struct Builder {
             if (carrier) waves.push_back(e.delay);
             enemies.push_back(
                 Enemy(n, e, path + "/enemy_" + std::to_string(k), static_cast<int>(k), carrier));
-            refs.push_back(path + "/enemy_" + std::to_string(k));
         }
         for (size_t k = 0; k < n.pieces.size(); ++k)
             enemies.push_back(Piece(n.pieces[k], static_cast<int>(k)));
@@ -303,16 +295,9 @@ struct Builder {
                                      {{"name", "CombatView"}, {"position", V3(0, 1.6, 0)}}})}}});
         for (auto& e : enemies)
             children.push_back(std::move(e));
+        // The stop's number, its parts and its enemies are gathered by the authoring step.
         return {{"name", path},
-                {"components", J::array({{{"type", "NodeData"},
-                                          {"b_LastNode", i + 1 == map.nodes.size()},
-                                          {"e_ShotType", 1},
-                                          {"i_NodeIndex", static_cast<int>(i)},
-                                          {"sPath", path + "/Path"},
-                                          {"tran_ShotPoint", path + "/ShotPoint"},
-                                          {"tran_CombatCamera", path + "/ShotPoint/CombatCamera"},
-                                          {"tran_CombatView", path + "/ShotPoint/CombatView"},
-                                          {"lis_EnemyController", refs}}})},
+                {"components", J::array({{{"type", "NodeData"}, {"e_ShotType", 1}}})},
                 {"children", children}};
     }
 
@@ -482,7 +467,7 @@ J PreviewScene(const MapSource& map, const std::string& theme) {
 
 }  // namespace
 
-void WriteMap(const MapSource& map, Files& out) {
+void WriteMap(const MapSource& map, Files& out, std::vector<std::string>& errors) {
     const Palette& pal = PaletteOf(map.theme);
     Builder b{map, pal, "Entities/Materials/map/" + map.theme + "_", {}};
     for (const Node& n : map.nodes) {
@@ -493,18 +478,15 @@ void WriteMap(const MapSource& map, Files& out) {
     for (const Node& n : map.nodes)
         for (const auto& e : n.enemies)
             b.clear.push_back({e.x, e.z});
-    J nodes = J::array(), refs = J::array();
+    J nodes = J::array();
     for (size_t i = 0; i < map.nodes.size(); ++i) {
         nodes.push_back(b.NodeObject(i));
-        refs.push_back("node_" + std::to_string(i));
     }
     nodes.push_back(b.Scenery());
     J prefab = {{"name", map.name},
-                {"components", J::array({{{"type", "MapController"},
-                                          {"i_TargetCount", static_cast<int>(map.nodes.size())},
-                                          {"lis_NodeData", refs},
-                                          {"s_MapTheme", map.theme}}})},
+                {"components", J::array({{{"type", "MapController"}, {"s_MapTheme", map.theme}}})},
                 {"children", nodes}};
+    RunAuthoringStep(prefab, map.name, errors);
     out["Entities/Prefabs/map/" + map.name + ".json"] = Dump(prefab);
 
     const bool land =

@@ -167,13 +167,26 @@ TEST_F(Maps, EveryEnemyIsInViewOfItsStopAndNotHiddenBehindCover) {
             // The other stops' enemies are not in the way: they come before or after.
             for (const auto& other : map->lis_NodeData)
                 other->gameObject()->SetActive(other == node);
-            h.StepFrames(1);
+            // An aircraft flies across the view: it is looked for half-way along its track.
+            for (const auto& enemy : node->lis_EnemyController)
+                if (engine::DollyCart* cart = enemy->sDollyCart.Get();
+                    cart && cart->path && enemy->en_ArmServices != EnemyType::Land)
+                    cart->position =
+                        0.5f * cart->path->FromPathUnits(cart->path->MaxPos(), cart->positionUnits);
+            h.StepFrames(2);  // the cart places it, then the physics follows
             const engine::Vector3 eye =
                 node->tran_ShotPoint->position() + engine::Vector3(0, 1.6f, 0);
             const float facing = node->tran_ShotPoint->eulerAngles().y;
             for (const auto& enemy : node->lis_EnemyController) {
+                // Aircraft pass one another: each is looked for with the others away.
+                for (const auto& other : node->lis_EnemyController)
+                    if (other->sPlane && enemy->sPlane)
+                        other->gameObject()->SetActive(other == enemy);
+                // A pilot sits low in its cabin: the aircraft's middle is what is seen.
                 const engine::Vector3 head =
-                    enemy->sEnemy->transform()->position() + engine::Vector3(0, 1.6f, 0);
+                    enemy->sPlane
+                        ? enemy->sPlane->transform()->position() + engine::Vector3(0, 0.8f, 0)
+                        : enemy->sEnemy->transform()->position() + engine::Vector3(0, 1.6f, 0);
                 const engine::Vector3 to = head - eye;
                 // Within the width of a portrait view turned to the stop.
                 float off = std::atan2(to.x, to.z) * 57.29578f - facing;
@@ -187,6 +200,8 @@ TEST_F(Maps, EveryEnemyIsInViewOfItsStopAndNotHiddenBehindCover) {
                 EXPECT_TRUE(hit.collider->transform()->IsChildOf(enemy->transform()))
                     << "stop " << node->i_NodeIndex << " " << enemy->gameObject()->name()
                     << " is hidden by " << hit.collider->gameObject()->name();
+                for (const auto& other : node->lis_EnemyController)
+                    other->gameObject()->SetActive(true);
             }
         }
         engine::Destroy(go);
