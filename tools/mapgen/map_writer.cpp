@@ -45,6 +45,7 @@ using modelkit::Colour;
 struct Palette {
     Colour ground, path, crown, trunk, hedge, hill;
     Colour skyTop, skyHorizon;
+    Colour wall, roof, rock;
 };
 
 Colour Mix(Colour a, Colour b, float t) {
@@ -67,17 +68,21 @@ std::string HexOf(Colour c) {
 
 const Palette& PaletteOf(const std::string& theme) {
     using namespace modelkit::palette;
-    static const Palette field{kGrass, kPath,      kLeaf,         kBark,
-                               kHedge, kHillGreen, kSkyFieldsTop, kSkyFieldsHorizon};
-    // Dry trees, mud-brick walls for hedges and dunes for hills.
-    static const Palette desert{kDune,  kRock, kDryLeaf,      kDryBark,
-                                kAdobe, kSand, kSkyDesertTop, kSkyDesertHorizon};
-    // Pines, snow banks for hedges and snowed hills.
-    static const Palette snow{kSnowHill, kSnowTrack, kPine,       kDarkBark,
-                              kSnowBank, kSnow,      kSkySnowTop, kSkySnowHorizon};
+    // Farmhouses with tiled roofs.
+    static const Palette field{kGrass,   kPath,      kLeaf,         kBark,
+                               kHedge,   kHillGreen, kSkyFieldsTop, kSkyFieldsHorizon,
+                               kPlaster, kRoofTile,  kStone};
+    // Dry trees, mud-brick walls for hedges, dunes for hills, adobe houses.
+    static const Palette desert{kDune,  kRock,    kDryLeaf,      kDryBark,
+                                kAdobe, kSand,    kSkyDesertTop, kSkyDesertHorizon,
+                                kAdobe, kMudRoof, kRock};
+    // Pines, snow banks for hedges, snowed hills, log cabins under snow.
+    static const Palette snow{kSnowHill,   kSnowTrack,      kPine, kDarkBark, kSnowBank, kSnow,
+                              kSkySnowTop, kSkySnowHorizon, kLogs, kSnow,     kSlate};
     // Sea for ground, cloud tones for crowns and trunks, islands for hills.
     static const Palette air{kSea,        kMetal,  kCloud,     kCloudShade,
-                             kCloudShade, kIsland, kSkyAirTop, kSkyAirHorizon};
+                             kCloudShade, kIsland, kSkyAirTop, kSkyAirHorizon,
+                             kConcrete,   kMetal,  kStone};
     if (theme == "air") return air;
     if (theme == "desert") return desert;
     if (theme == "snow") return snow;
@@ -407,6 +412,38 @@ struct Builder {
                                       V3(cx + std::sin(a) * d, -4, cz + std::cos(a) * d), nullptr,
                                       V3(w, height, w * 0.6f), false));
         }
+        // A few houses well off the road, gable roofs, and rocks half sunk in the ground.
+        int houses = 0;
+        for (int tries = 0; tries < 200 && houses < 5; ++tries) {
+            const float x = cx + rng.Range(-60, 60);
+            const float z = cz + rng.Range(-40, 75);
+            if (DistanceToRoute(x, z) < 16) continue;
+            const float w = rng.Range(4, 7);
+            const float d = rng.Range(4, 6.5f);
+            const float h = rng.Range(2.8f, 4.2f);
+            const float turn = rng.Range(0, 90);
+            const float side = w / std::sqrt(2.0f);  // a cube on its edge spans the width
+            J house = {{"name", "House_" + std::to_string(houses++)},
+                       {"position", V3(x, 0, z)},
+                       {"rotation", V3(0, turn, 0)}};
+            house["children"] = J::array({Primitive("Walls", "Cube", Mat("Wall"), V3(0, h / 2, 0),
+                                                    nullptr, V3(w, h, d), true),
+                                          Primitive("Roof", "Cube", Mat("Roof"), V3(0, h, 0),
+                                                    V3(0, 0, 45), V3(side, side, d + 0.5f), true)});
+            items.push_back(house);
+        }
+        int rocks = 0;
+        for (int tries = 0; tries < 200 && rocks < 10; ++tries) {
+            const float x = cx + rng.Range(-55, 55);
+            const float z = cz + rng.Range(-40, 75);
+            if (DistanceToRoute(x, z) < 9) continue;
+            const float r = rng.Range(0.8f, 2.2f);
+            const float flat = rng.Range(0.5f, 0.8f);
+            const float turn = rng.Range(0, 180);
+            items.push_back(Primitive("Rock_" + std::to_string(rocks++), "Sphere", Mat("Rock"),
+                                      V3(x, r * flat * 0.3f, z), V3(0, turn, 0),
+                                      V3(r * 1.3f, r * flat, r), true));
+        }
         return {{"name", "Scenery"}, {"children", items}};
     }
 };
@@ -421,9 +458,10 @@ J Color4(Colour c) {
 
 void WriteMaterials(const std::string& theme, Files& out) {
     const Palette& pal = PaletteOf(theme);
-    const std::pair<const char*, Colour> mats[] = {{"Ground", pal.ground}, {"Path", pal.path},
-                                                   {"Crown", pal.crown},   {"Trunk", pal.trunk},
-                                                   {"Hedge", pal.hedge},   {"Hill", pal.hill}};
+    const std::pair<const char*, Colour> mats[] = {
+        {"Ground", pal.ground}, {"Path", pal.path},   {"Crown", pal.crown},
+        {"Trunk", pal.trunk},   {"Hedge", pal.hedge}, {"Hill", pal.hill},
+        {"Wall", pal.wall},     {"Roof", pal.roof},   {"Rock", pal.rock}};
     for (const auto& [what, color] : mats)
         out["Entities/Materials/map/" + theme + "_" + what + ".mat"] =
             Dump(J{{"color", HexOf(color)}});

@@ -79,6 +79,12 @@ inline constexpr Colour kSnowBank = Hex(0xDDE7EF);
 inline constexpr Colour kSnowHill = Hex(0xB4C3D2);
 inline constexpr Colour kCloudShade = Hex(0xC9D3DC);
 inline constexpr Colour kIsland = Hex(0x5C7F62);
+inline constexpr Colour kPlaster = Hex(0xD8CCB2);
+inline constexpr Colour kRoofTile = Hex(0x9A3E2F);
+inline constexpr Colour kStone = Hex(0x8B8A82);
+inline constexpr Colour kMudRoof = Hex(0xA77B4E);
+inline constexpr Colour kLogs = Hex(0x6B4A2F);
+inline constexpr Colour kSlate = Hex(0x737C86);
 // Effects.
 inline constexpr Colour kMuzzleFlash = Hex(0xFFD35A);
 inline constexpr Colour kTracer = Hex(0xFFE9A0);
