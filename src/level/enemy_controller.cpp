@@ -115,8 +115,9 @@ void EnemyController::DoCreate() {
             landing_ = enemy->transform()->position();
             StartDescent(landing_ + engine::Vector3(0, kParachuteHeight, 0), landing_,
                          kParachuteSeconds);
-            // The transport passes over the jump point as the jump starts.
-            ShowCarrier({-3.0f, kParachuteHeight + 2.5f, 0}, {30.0f, kParachuteHeight + 2.5f, 0});
+            // The transport's rear door is over the jumper as the jump starts.
+            ShowCarrier("drop_point", landing_ + engine::Vector3(0, kParachuteHeight + 0.4f, 0),
+                        {35.0f, 0, 0});
             break;
         case CreateType::LineDown: {
             if (enemy->go_rig) enemy->go_rig->SetActive(false);
@@ -128,11 +129,11 @@ void EnemyController::DoCreate() {
                                               }));
             if (an_LineDown) an_LineDown->SetTrigger("t_enter");
             SetAnimTrigger("t_enterlinedown");
-            if (sDollyCart) {
-                const engine::Vector3 top =
-                    sDollyCart->transform()->localPosition() + engine::Vector3(0, kRopeHeight, 0);
-                ShowCarrier(top, top);
-            }
+            if (sDollyCart)
+                ShowCarrier(
+                    "rope_point",
+                    sDollyCart->transform()->position() + engine::Vector3(0, kRopeHeight, 0),
+                    {0, 0, 0});
             enemy->ED_OnCreateEnd.Add(this, &EnemyController::EndLineDown);
             break;
         }
@@ -204,15 +205,24 @@ void EnemyController::Landed() {
         sEnemy->CreateAnimatorEnd();
 }
 
-void EnemyController::ShowCarrier(const engine::Vector3& localFrom,
-                                  const engine::Vector3& localTo) {
+void EnemyController::ShowCarrier(const char* point, const engine::Vector3& pointAt,
+                                  const engine::Vector3& travel) {
     engine::GameObject* carrier = go_Carrier.Get();
     if (!carrier) return;
     carrier->SetActive(true);
-    carrier->transform()->SetLocalPosition(localFrom);
-    if (localFrom == localTo) return;
+    engine::Transform* t = carrier->transform();
+    // Placed by the model's own point (the rope's hook, the rear door) when it has one.
+    const engine::Transform* p = t->FindDeep(point);
+    t->SetPosition(pointAt - (p ? p->position() - t->position() : engine::Vector3(0)));
+    Fly(travel);
+}
+
+void EnemyController::Fly(const engine::Vector3& travel) {
+    engine::GameObject* carrier = go_Carrier.Get();
+    if (!carrier || travel == engine::Vector3(0)) return;
     engine::Ref<engine::GameObject> ref(carrier);
-    engine::tweens::LocalMove(carrier->transform(), localTo, kCarrierSeconds)
+    engine::tweens::LocalMove(carrier->transform(), carrier->transform()->localPosition() + travel,
+                              kCarrierSeconds)
         .SetId(this)
         .OnComplete([ref] {
             if (ref) ref->SetActive(false);
@@ -220,10 +230,7 @@ void EnemyController::ShowCarrier(const engine::Vector3& localFrom,
 }
 
 void EnemyController::SendCarrierAway() {
-    engine::GameObject* carrier = go_Carrier.Get();
-    if (!carrier || !carrier->activeSelf()) return;
-    const engine::Vector3 from = carrier->transform()->localPosition();
-    ShowCarrier(from, from + engine::Vector3(30.0f, 8.0f, 0));
+    if (go_Carrier && go_Carrier->activeSelf()) Fly({30.0f, 8.0f, 0});
 }
 
 void EnemyController::InitState() {

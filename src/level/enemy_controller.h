@@ -102,7 +102,11 @@ class EnemyController : public LoadDataTool {
     };
     void StartDescent(const engine::Vector3& from, const engine::Vector3& to, float seconds);
     void Landed();
-    void ShowCarrier(const engine::Vector3& localFrom, const engine::Vector3& localTo);
+    // Shows the aircraft with its `point` at `pointAt` (world), then flies it `travel`
+    // (local) and hides it.
+    void ShowCarrier(const char* point, const engine::Vector3& pointAt,
+                     const engine::Vector3& travel);
+    void Fly(const engine::Vector3& travel);
     void SendCarrierAway();
     void DoCreate();
     void KillTimers();
