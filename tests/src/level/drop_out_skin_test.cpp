@@ -46,7 +46,9 @@ TEST_F(DropSkin, TheIconPopsOutAndFliesToTheCorner) {
     start->SetPosition({100, 200, 0});
     end->SetPosition({500, 900, 0});
     drop->SetSkinKey("cowboy");
+    engine::GameObject::Create("icon", drop->tran_data.Get());
     drop->PopupIcon(start, end);
+    EXPECT_EQ(drop->tran_data->GetChild(1)->gameObject()->name(), "icon") << "over the burst";
     // The burst behind the icon, shown for the pop and then given back to the pool.
     auto burst = [&] {
         for (int i = 0; i < drop->tran_data->childCount(); ++i)
