@@ -65,8 +65,8 @@ void EnemyController::UpdateModule() {
 }
 
 void EnemyController::ReadyComplete() {
-    // Listened to from the node's start, not the entry: a blast or a burn can kill one
-    // still waiting, and the stop could never be cleared without its report.
+    // Listened to from the node's start, not the entry: one killed before it enters (the
+    // developer key, its aircraft shot down) must still be counted, or the stop never clears.
     if (CharacterEnemy* enemy = sEnemy.Get()) {
         enemy->ED_OnDie.Remove(this, &EnemyController::OnDie);
         if (enemy->b_IsDie) {
@@ -108,17 +108,18 @@ void EnemyController::DoCreate() {
         case CreateType::None:
             InitState();
             break;
-        case CreateType::Parachute:
+        case CreateType::Parachute: {
             if (enemy->go_Parachute) enemy->go_Parachute->SetActive(true);
             SetAnimTrigger("t_parachute");
             enemy->ED_OnCreateEnd.Add(this, &EnemyController::InitState);
-            landing_ = enemy->transform()->position();
-            StartDescent(landing_ + engine::Vector3(0, kParachuteHeight, 0), landing_,
+            const engine::Vector3 landing = enemy->transform()->position();
+            StartDescent(landing + engine::Vector3(0, kParachuteHeight, 0), landing,
                          kParachuteSeconds);
             // The transport's rear door is over the jumper as the jump starts.
-            ShowCarrier("drop_point", landing_ + engine::Vector3(0, kParachuteHeight + 0.4f, 0),
+            ShowCarrier("drop_point", landing + engine::Vector3(0, kParachuteHeight + 0.4f, 0),
                         {35.0f, 0, 0});
             break;
+        }
         case CreateType::LineDown: {
             if (enemy->go_rig) enemy->go_rig->SetActive(false);
             if (enemy->skin_Renderer) enemy->skin_Renderer->SetEnabled(false);

@@ -120,7 +120,6 @@ class EnemyController : public LoadDataTool {
     int tagCycle_ = 0;
     int tagHitStop_ = 0;
     Descent descent_;
-    engine::Vector3 landing_{};  // where a parachute entry touches down
 };
 
 }  // namespace game
