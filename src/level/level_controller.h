@@ -73,7 +73,7 @@ class LevelController : public engine::Behaviour {
     void SetCameraState();
     void SetPlayerState();
     void OnEnemyDie(bool boss);
-    // The developer key's work: every live enemy of the stop that has entered dies at once.
+    // The developer key's work: every live enemy of the stop dies at once, waiting or not.
     void KillNodeEnemies();
     // The player fell: no further stop starts, the stop's enemies stop firing.
     void OnPlayerDie();
