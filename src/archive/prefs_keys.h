@@ -44,6 +44,8 @@ inline constexpr std::string_view kHaveNewWeapon = "HaveNewWeapon";
 inline constexpr std::string_view kHaveNewUnlockSkin = "HaveNewUnlockSkin";
 inline constexpr std::string_view kOfflineEarnings = "OfflineEarnings";
 inline constexpr std::string_view kGameTime = "GameTime";
+// Gold of a finished bonus round not yet in the balance (int).
+inline constexpr std::string_view kAwardPendingGold = "Award-PendingGold";
 inline constexpr std::string_view kSceneStyleChange = "S-SceneStyleChange";
 inline constexpr std::string_view kHomeGuide = "HomeGuide";
 inline constexpr std::string_view kIsUseRpg = "IsUseRpg";

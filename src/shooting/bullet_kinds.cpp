@@ -1,6 +1,7 @@
 #include "src/shooting/bullet_kinds.h"
 
 #include "engine/core/random.h"
+#include "src/award/award_prop_controller.h"
 
 namespace game {
 
@@ -43,8 +44,15 @@ void BulletBarrett::Visit(engine::FieldVisitor& v) {
 void BulletBrowning::CollisionEnter(engine::GameObject* other, const engine::Vector3&) {
     if (!other) return;
     PlayEffect(transform()->position());
-    // Award props take this bullet on their own layer; there it flies on through them.
-    if (other->layer() == kAwardLayer) return;
+    // On their own layer award props decide: a prop may stop the bullet; anything else
+    // there lets it fly on.
+    if (other->layer() == kAwardLayer) {
+        auto* prop = other->GetComponentInParent<AwardPropController>();
+        if (!prop) return;
+        if (prop->b_DestroyBullet) DoDestroy();
+        prop->DoHitDie();
+        return;
+    }
     DoDestroy();
 }
 
