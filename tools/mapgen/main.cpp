@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/mapgen/award_map.h"
 #include "tools/mapgen/map_source.h"
 #include "tools/mapgen/map_writer.h"
 
@@ -30,10 +31,13 @@ bool ReadAll(const fs::path& file, std::string& out) {
 int main(int argc, char** argv) {
     const bool check = argc > 1 && std::string(argv[1]) == "--check";
     const fs::path assets = RAILSHOT_SOURCE_ASSETS, sources = RAILSHOT_MAP_SOURCES;
-    std::vector<fs::path> inputs;
-    for (const auto& entry : fs::directory_iterator(sources))
+    std::vector<fs::path> inputs, awards;
+    for (const auto& entry : fs::directory_iterator(sources)) {
         if (entry.path().extension() == ".map") inputs.push_back(entry.path());
+        if (entry.path().extension() == ".award") awards.push_back(entry.path());
+    }
     std::sort(inputs.begin(), inputs.end());
+    std::sort(awards.begin(), awards.end());
     int failures = 0;
     mapgen::Files files;
     for (const auto& input : inputs) {
@@ -50,6 +54,18 @@ int main(int argc, char** argv) {
             continue;
         }
         mapgen::WriteMap(map, files);
+    }
+    for (const auto& input : awards) {
+        std::string text;
+        std::vector<std::string> errors;
+        if (!ReadAll(input, text)) errors.push_back(input.string() + ": cannot read");
+        const mapgen::AwardSource map = mapgen::ParseAwardSource(text, input.string(), errors);
+        if (map.name != input.stem().string())
+            errors.push_back(input.string() + ": the map name must be the file's name");
+        if (errors.empty()) mapgen::WriteAwardMap(map, files, errors);
+        for (const auto& e : errors)
+            std::cerr << e << "\n";
+        if (!errors.empty()) ++failures;
     }
     for (const auto& [path, text] : files) {
         const fs::path file = assets / path;
