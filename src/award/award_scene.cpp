@@ -124,6 +124,7 @@ void AwardScene::LoadGameUI(ED_Void) {
             me->sAwardGamePanel.Reset(PanelManager::Instance()->Create<AwardGamePanel>(
                 kGamePanelPath, MainCanvas(),
                 ED_1Param<AwardGamePanel*>([me, time](AwardGamePanel* p) {
+                    p->gameObject()->SetName("AwardGamePanel");
                     p->f_GameTime = time;
                     p->ED_OnTimeEnd.Add(me, &AwardScene::OnAwardGamePanelOnTimeEnd);
                     p->ED_OnClickOut.Add(me, &AwardScene::OnAwardGamePanelClickOut);
@@ -212,8 +213,10 @@ void AwardScene::LoadWinPanel(int score, ED_Void) {
         if (!me) return;
         if (PanelManager::Instance())
             me->sAwardWinPanel.Reset(PanelManager::Instance()->Create<AwardWinPanel>(
-                kWinPanelPath, MainCanvas(),
-                ED_1Param<AwardWinPanel*>([score](AwardWinPanel* p) { p->i_score = score; }),
+                kWinPanelPath, MainCanvas(), ED_1Param<AwardWinPanel*>([score](AwardWinPanel* p) {
+                    p->gameObject()->SetName("AwardWinPanel");
+                    p->i_score = score;
+                }),
                 PanelManager::OpenType::FadeIn, kPanelFade, Ease::InOutSine));
         if (!me->sAwardWinPanel) {
             // No result screen: the round's gold is paid now, never lost.

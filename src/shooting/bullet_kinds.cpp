@@ -1,6 +1,8 @@
 #include "src/shooting/bullet_kinds.h"
 
 #include "engine/core/random.h"
+#include "engine/core/time.h"
+#include "engine/physics/physics.h"
 #include "src/award/award_prop_controller.h"
 
 namespace game {
@@ -41,8 +43,29 @@ void BulletBarrett::Visit(engine::FieldVisitor& v) {
     v("tr_Trail", tr_Trail)("b_Move", b_Move);
 }
 
+void BulletBrowning::Fire(const engine::Vector3& v) {
+    lastProp_.Reset(nullptr);
+    Super::Fire(v);
+}
+
+void BulletBrowning::FixedUpdate() {
+    if (!b_Move || b_BulletFailure || !srigidbody) return;
+    const engine::Vector3 velocity = srigidbody->velocity();
+    const float speed = glm::length(velocity);
+    if (speed <= 0) return;
+    engine::RaycastHit hit;
+    if (engine::Physics::SphereCast(transform()->position(), kPropReach, velocity / speed, hit,
+                                    speed * engine::Time::fixedDeltaTime(), 1u << kAwardLayer,
+                                    engine::QueryTriggerInteraction::Ignore))
+        CollisionEnter(hit.gameObject(), hit.point);
+}
+
 void BulletBrowning::CollisionEnter(engine::GameObject* other, const engine::Vector3&) {
-    if (!other) return;
+    if (!other || b_BulletFailure) return;
+    if (other->layer() == kAwardLayer) {
+        if (lastProp_.Get() == other) return;
+        lastProp_.Reset(other);
+    }
     PlayEffect(transform()->position());
     // On their own layer award props decide: a prop may stop the bullet; anything else
     // there lets it fly on.
