@@ -4,6 +4,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
+#include "engine/render/particle_system.h"
 #include "src/award/award_shooting_controller.h"
 #include "src/platform/sample_sound_2d.h"
 #include "src/shooting/particle_system_target.h"
@@ -40,7 +41,10 @@ void AwardPropController::DoHitDie() {
     if (--i_Hp > 0) return;
     if (!str_SoundName.empty()) SampleSound2D::PlayEffect(str_SoundName);
     if (!str_EffectName.empty())
-        PoolManager::SpawnEffectAt(str_EffectName, transform()->position(), kEffectLife);
+        if (engine::GameObject* fx =
+                PoolManager::SpawnEffectAt(str_EffectName, transform()->position(), kEffectLife))
+            for (auto* ps : fx->GetComponentsInChildren<engine::ParticleSystem>())
+                ps->Play();
     ED_OnAddScore(i_Score);
     if (b_OnHitHide) {
         engine::Ref<AwardPropController> self(this);
@@ -52,12 +56,13 @@ void AwardPropController::DoHitDie() {
             sRigidbody->AddForce(away, engine::ForceMode::VelocityChange);
             sRigidbody->AddTorque(transform()->right() * -6.0f, engine::ForceMode::VelocityChange);
         }
+        // The hide has a tag of its own: a one-shot timer clears its whole tag as it fires.
         if (f_HideDelay > 0 && en_HitMotion != HitMotion::Break)
             TimerManager::Instance()
                 ->DoTime(f_HideDelay, ED_Void([self] {
                              if (self) self->Hide();
                          }))
-                .SetId(TimerTag(gameObject()));
+                .SetId(TimerTag(this));
         else
             Hide();
         TimerManager::Instance()
@@ -81,7 +86,7 @@ void AwardPropController::Hide() {
 }
 
 void AwardPropController::Resurgence() {
-    if (TimerManager::HasInstance()) TimerManager::Instance()->DoKill(TimerTag(gameObject()));
+    KillTimers();
     gameObject()->SetActive(true);
     // Back as it first stood: upright, still, held in place again.
     transform()->SetPosition(vc_StartPos);
@@ -96,8 +101,14 @@ void AwardPropController::Resurgence() {
     i_Hp = i_StartHp;
 }
 
+void AwardPropController::KillTimers() {
+    if (!TimerManager::HasInstance()) return;
+    TimerManager::Instance()->DoKill(TimerTag(this));
+    TimerManager::Instance()->DoKill(TimerTag(gameObject()));
+}
+
 void AwardPropController::OnDestroy() {
-    if (TimerManager::HasInstance()) TimerManager::Instance()->DoKill(TimerTag(gameObject()));
+    KillTimers();
 }
 
 void AwardPropController::Visit(engine::FieldVisitor& v) {

@@ -51,6 +51,7 @@ class AwardPropController : public engine::Behaviour {
 
   private:
     void Hide();
+    void KillTimers();
     bool started_ = false;
 };
 

@@ -22,9 +22,6 @@ RAILSHOT_REGISTER_COMPONENT(AwardScene)
 
 namespace {
 constexpr float kPanelFade = 0.3f;
-constexpr const char* kHomePanelPath = "UI/Prefabs/HomePanel";
-constexpr const char* kGamePanelPath = "UI/Prefabs/AwardGamePanel";
-constexpr const char* kWinPanelPath = "UI/Prefabs/AwardWinPanel";
 }  // namespace
 
 void AwardScene::Awake() {
@@ -57,7 +54,7 @@ void AwardScene::LoadWeapon() {
 void AwardScene::LoadHomeUI() {
     if (!sHomePanel && PanelManager::Instance())
         sHomePanel.Reset(PanelManager::Instance()->Create<HomePanel>(
-            kHomePanelPath, MainCanvas(), {}, PanelManager::OpenType::FadeIn, kPanelFade,
+            str_HomePanel, MainCanvas(), {}, PanelManager::OpenType::FadeIn, kPanelFade,
             Ease::InOutSine));
     // No shopping from the bonus round.
     if (sHomePanel)
@@ -74,13 +71,18 @@ bool AwardScene::LoadMap() {
         ReturnToStyleScene();
         return false;
     }
-    temp_Map = SKTools::GetRandom(maps);
+    return LoadMap(SKTools::GetRandom(maps));
+}
+
+bool AwardScene::LoadMap(const MapAwardTemplate::Ptr& map) {
+    temp_Map = map;
     const std::string name = temp_Map ? temp_Map->LevelPrefab : std::string();
-    engine::GameObject* map =
+    engine::GameObject* go =
         name.empty() ? nullptr
                      : PoolManager::Instance()->CreatePool(name, PoolType::Map, transform());
-    auto* controller = map ? map->GetComponent<AwardMapController>() : nullptr;
+    auto* controller = go ? go->GetComponent<AwardMapController>() : nullptr;
     if (!controller) {
+        if (go) engine::Destroy(go);
         engine::Log::Error(
             "AwardScene: award map \"{}\" ({}{}) is missing or has no "
             "AwardMapController; back to the style scene",
@@ -122,7 +124,7 @@ void AwardScene::LoadGameUI(ED_Void) {
         const float time = me->temp_Map ? me->temp_Map->Time : 0.0f;
         if (PanelManager::Instance())
             me->sAwardGamePanel.Reset(PanelManager::Instance()->Create<AwardGamePanel>(
-                kGamePanelPath, MainCanvas(),
+                me->str_GamePanel, MainCanvas(),
                 ED_1Param<AwardGamePanel*>([me, time](AwardGamePanel* p) {
                     p->gameObject()->SetName("AwardGamePanel");
                     p->f_GameTime = time;
@@ -133,7 +135,7 @@ void AwardScene::LoadGameUI(ED_Void) {
         if (!me->sAwardGamePanel) {
             // Without its screen the round still ends on time.
             engine::Log::Error("AwardScene: no game panel \"{}\"; the round runs without it",
-                               kGamePanelPath);
+                               me->str_GamePanel);
             TimerManager::Instance()
                 ->DoTime(time, ED_Void([self] {
                              if (self) self->OnAwardGamePanelOnTimeEnd();
@@ -213,7 +215,8 @@ void AwardScene::LoadWinPanel(int score, ED_Void) {
         if (!me) return;
         if (PanelManager::Instance())
             me->sAwardWinPanel.Reset(PanelManager::Instance()->Create<AwardWinPanel>(
-                kWinPanelPath, MainCanvas(), ED_1Param<AwardWinPanel*>([score](AwardWinPanel* p) {
+                me->str_WinPanel, MainCanvas(),
+                ED_1Param<AwardWinPanel*>([score](AwardWinPanel* p) {
                     p->gameObject()->SetName("AwardWinPanel");
                     p->i_score = score;
                 }),
@@ -221,7 +224,7 @@ void AwardScene::LoadWinPanel(int score, ED_Void) {
         if (!me->sAwardWinPanel) {
             // No result screen: the round's gold is paid now, never lost.
             engine::Log::Error("AwardScene: no result panel \"{}\"; the gold is paid at once",
-                               kWinPanelPath);
+                               me->str_WinPanel);
             AwardGold::Pay(AwardWinPanel::kPayReason);
             ReturnToStyleScene();
         }

@@ -33,11 +33,17 @@ class AwardScene : public SceneBase {
     engine::Ref<AwardMapController> sAwardMapController;
     bool b_InGame = false;
     bool b_GameEnd = false;
+    // The screens' resources.
+    std::string str_HomePanel = "UI/Prefabs/HomePanel";
+    std::string str_GamePanel = "UI/Prefabs/AwardGamePanel";
+    std::string str_WinPanel = "UI/Prefabs/AwardWinPanel";
 
     void LoadWeapon();
     void LoadHomeUI();
-    // False (logged, and the style scene is on its way) when no map can be had.
+    // A random row of the award-map table. False (logged, and the style scene is on its
+    // way) when no map can be had.
     bool LoadMap();
+    bool LoadMap(const MapAwardTemplate::Ptr& map);
     void OnGetScore(int score);
     void OnHomePanelTouchStart() {}
     void OnTouchDownStartChapter();
