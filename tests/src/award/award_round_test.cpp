@@ -140,5 +140,29 @@ TEST_F(AwardRound, ARoundKilledBeforeCollectingPaysAtTheNextStartOnce) {
     EXPECT_EQ(Gold(), gold + AwardGold::Gold(40));
 }
 
+TEST_F(AwardRound, AMissingAwardMapLogsAndGoesBackToTheStyleScene) {
+    auto row = std::make_shared<MapAwardTemplate>();
+    row->LevelPrefab = "Map_Award_Missing";
+    row->Time = 30;
+    row->Speed = 3;
+    EXPECT_FALSE(scene->LoadMap(row));
+    EXPECT_TRUE(h.log().Contains(engine::LogLevel::Error, "Map_Award_Missing"));
+    EXPECT_TRUE(h.StepUntil([&] { return Active() == "GameScene" && !LoadingScene::Loading; }));
+}
+
+TEST_F(AwardRound, WithoutAResultScreenTheRoundsGoldIsPaidAtOnce) {
+    scene->str_WinPanel = "UI/Prefabs/NoSuchPanel";
+    const int gold = Gold();
+    h.Tap({270, 480});
+    scene->sAwardMapController->AddScore(40);
+    ASSERT_TRUE(h.StepUntil([&] { return scene->b_GameEnd; }, scene->temp_Map->Time + 1.0f));
+    EXPECT_EQ(Gold(), gold);
+    h.StepSeconds(AwardScene::kResultDelay + 0.5f);
+    EXPECT_EQ(Gold(), gold + AwardGold::Gold(40));
+    EXPECT_FALSE(AwardGold::HasPending());
+    EXPECT_TRUE(h.StepUntil([&] { return Active() == "GameScene" && !LoadingScene::Loading; }));
+    EXPECT_EQ(Gold(), gold + AwardGold::Gold(40));
+}
+
 }  // namespace
 }  // namespace game
