@@ -37,6 +37,7 @@ void AwardScene::OnDestroy() {
 }
 
 void AwardScene::Start() {
+    SampleSound2D::PlayBackground("bgm_award", 1.0f);
     LoadWeapon();
     LoadHomeUI();
     LoadMap();

@@ -31,21 +31,28 @@ class AwardRound : public ::testing::Test, public apptest::StartedGame {
     }
     std::string Active() { return h.engine().scenes().activeSceneName(); }
     int Gold() { return CurrencyManager::GetCurrency(CurrencyType::Gold).i_Count; }
-    // Holds a finger down and sweeps it left and right (and a little up and down) for
-    // `seconds`, leaving it down.
+    // Holds a finger down and sweeps it left and right for `seconds`, pulling down
+    // against the recoil as a player does (taking a new grip now and then); leaves it down.
     void HoldAndSweep(float seconds) {
-        const float step = 1.0f / 60.0f;
-        float x = 270, dx = 6, y = 480, dy = 1.5f;
-        h.TouchDown({x, y});
-        for (float t = 0; t < seconds; t += step) {
-            x += dx;
-            y += dy;
-            if (x < 60 || x > 480) dx = -dx;
-            if (y < 420 || y > 560) dy = -dy;
-            h.TouchMove({x, y});
+        const int frames = static_cast<int>(seconds * 60.0f);
+        float y = kGripY;
+        h.TouchDown({sweepX, y});
+        for (int f = 1; f <= frames; ++f) {
+            sweepX += sweepDx;
+            if (sweepX < 60 || sweepX > 480) sweepDx = -sweepDx;
+            y -= kRecoilPull / 60.0f;
+            if (y < kGripY - 120) {
+                h.TouchUp({sweepX, y});
+                y = kGripY;
+                h.TouchDown({sweepX, y});
+            }
+            h.TouchMove({sweepX, y});
             h.StepFrames(1);
         }
     }
+    static constexpr float kGripY = 520.0f;
+    static constexpr float kRecoilPull = 40.0f;  // finger pixels per second
+    float sweepX = 270, sweepDx = 4;
     AwardScene* scene = nullptr;
 };
 
