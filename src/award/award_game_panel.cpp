@@ -21,6 +21,7 @@ int AwardGamePanel::ShownSeconds(float secondsLeft) {
 }
 
 void AwardGamePanel::SuperOnAwake() {
+    b_CloseOnBack = true;
     if (btn_home) btn_home->onClick.AddFor(this, [this] { OnClickHome(); });
 }
 

@@ -36,6 +36,8 @@ class AwardGamePanel : public EffectWidget {
 
     void SuperOnAwake() override;
     void SuperOnStart() override;
+    // The back key leaves the round, as the leave button does.
+    void OnBack() override { OnClickHome(); }
     void Visit(engine::FieldVisitor& v) override;
 
   private:

@@ -16,6 +16,7 @@ namespace game {
 RAILSHOT_REGISTER_COMPONENT(AwardWinPanel)
 
 void AwardWinPanel::SuperOnAwake() {
+    b_CloseOnBack = true;
     if (btn_adsgold) btn_adsgold->onClick.AddFor(this, [this] { OnClickGetDoubleGold(); });
     if (btn_next) btn_next->onClick.AddFor(this, [this] { OnClickNext(); });
     if (btn_ff) btn_ff->onClick.AddFor(this, [this] { OnClickFF(); });

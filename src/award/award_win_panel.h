@@ -43,6 +43,8 @@ class AwardWinPanel : public EffectWidget {
 
     void SuperOnAwake() override;
     void SuperOnStart() override;
+    // The back key collects (the gold is never left behind).
+    void OnBack() override { OnClickNext(); }
     void Visit(engine::FieldVisitor& v) override;
 
   private:

@@ -89,6 +89,25 @@ TEST_F(AwardScreens, TheCountdownTurnsItsColourOnceInTheLastTenAndEndsOnce) {
     EXPECT_EQ(timeEnds, 1);
 }
 
+TEST_F(AwardScreens, TheBackKeyLeavesTheRoundAndCollectsTheResult) {
+    AwardGamePanel* game = Game(30);
+    int outs = 0;
+    game->ED_OnClickOut.Add([&outs] { ++outs; });
+    h.StepSeconds(0.5f);
+    h.PressKey("escape");
+    EXPECT_EQ(outs, 1);
+    game->DirectDestroy();
+    h.StepFrames(1);
+
+    AwardWinPanel* result = Result(100);
+    const int gold = Gold();
+    h.StepSeconds(0.5f);
+    h.PressKey("escape");
+    EXPECT_TRUE(result->b_Next);
+    ASSERT_TRUE(h.StepUntil([&] { return paidCalls > 0; }, 10.0f));
+    EXPECT_EQ(Gold(), gold + 150);
+}
+
 TEST_F(AwardScreens, TheScoreLabelShowsTheRunningScore) {
     AwardGamePanel* p = Game(30);
     EXPECT_EQ(p->tx_score->text, "Score: 0");
