@@ -203,8 +203,8 @@ struct Writer {
             const float nx = dz / len, nz = -dx / len;
             for (float s = 6; s < len; s += 16) {
                 for (float side : {-1.0f, 1.0f}) {
-                    const float x = route[i][0] + dx / len * s + nx * side * 5.5f;
-                    const float z = route[i][1] + dz / len * s + nz * side * 5.5f;
+                    const float x = route[i][0] + dx / len * s + nx * side * 7.0f;
+                    const float z = route[i][1] + dz / len * s + nz * side * 7.0f;
                     J post = {{"name", "Flag_" + std::to_string(flags)}, {"position", V3(x, 0, z)}};
                     post["children"] = J::array(
                         {Shape("Pole", "Cylinder", Mat("Metal"), V3(0, 1.1, 0),
