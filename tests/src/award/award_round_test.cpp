@@ -131,20 +131,32 @@ TEST_F(AwardRound, LeavingMidRoundGoesBackToTheStyleSceneAndPaysNothing) {
 }
 
 // Stopped between time up and the coins landing, the round's gold arrives at the next
-// start, once.
-TEST_F(AwardRound, ARoundKilledBeforeCollectingPaysAtTheNextStartOnce) {
-    h.Tap({270, 480});
-    scene->sAwardMapController->AddScore(40);
-    ASSERT_TRUE(h.StepUntil([&] { return scene->b_GameEnd; }, scene->temp_Map->Time + 1.0f));
-    const int gold = Gold();
-    EXPECT_EQ(AwardGold::Pending(), AwardGold::Gold(40));
-
-    Restart();
-    ASSERT_TRUE(Start());
-    EXPECT_EQ(Gold(), gold + AwardGold::Gold(40));
-    Restart();
-    ASSERT_TRUE(Start());
-    EXPECT_EQ(Gold(), gold + AwardGold::Gold(40));
+// start, once; the moments: the result not yet shown, and the coins in the air.
+TEST_F(AwardRound, ARoundKilledBeforeItsGoldLandedPaysAtTheNextStartOnce) {
+    for (bool flying : {false, true}) {
+        SCOPED_TRACE(flying ? "coins in the air" : "before the result");
+        h.Tap({270, 480});
+        scene->sAwardMapController->AddScore(40);
+        ASSERT_TRUE(h.StepUntil([&] { return scene->b_GameEnd; }, scene->temp_Map->Time + 1.0f));
+        const int gold = Gold();
+        EXPECT_EQ(AwardGold::Pending(), AwardGold::Gold(40));
+        if (flying) {
+            ASSERT_TRUE(h.StepUntil([&] { return h.Find(kWinPanel) != nullptr; }, 3.0f));
+            h.StepSeconds(0.5f);
+            ASSERT_TRUE(h.TapUI(std::string(kWinPanel) + "/Panel/BtnNext"));
+            h.StepSeconds(0.2f);
+            ASSERT_EQ(Gold(), gold);  // still flying
+        }
+        Restart();
+        ASSERT_TRUE(Start());
+        EXPECT_EQ(Gold(), gold + AwardGold::Gold(40));
+        Restart();
+        ASSERT_TRUE(Start());
+        EXPECT_EQ(Gold(), gold + AwardGold::Gold(40));
+        EXPECT_FALSE(AwardGold::HasPending());
+        Restart();
+        Open();
+    }
 }
 
 TEST_F(AwardRound, AMissingAwardMapLogsAndGoesBackToTheStyleScene) {
