@@ -59,8 +59,9 @@ void AwardScene::LoadHomeUI() {
             Ease::InOutSine));
     // No shopping from the bonus round.
     if (sHomePanel)
-        if (engine::Transform* shop = sHomePanel->transform()->FindDeep("btn_shop"))
-            shop->gameObject()->SetActive(false);
+        for (const char* name : {"btn_shop", "Shop"})
+            if (engine::Transform* shop = sHomePanel->transform()->FindDeep(name))
+                shop->gameObject()->SetActive(false);
     if (sAwardShootingController)
         sAwardShootingController->ED_OnTouch.Add(this, &AwardScene::OnTouchDownStartChapter);
 }
