@@ -6,6 +6,7 @@
 #include "src/level/plane_controller.h"
 #include "src/level/prop_shelter.h"
 #include "src/platform/sound_2d.h"
+#include "src/shooting/hit_effects.h"
 #include "src/shooting/sound_3d.h"
 #include "src/timers/timer_manager.h"
 #include "src/ui/pool_manager.h"
@@ -67,10 +68,14 @@ void BulletController::CollisionEnter(engine::GameObject* other, const engine::V
         if (b_IsBoss && layer == kShelterLayer)
             if (auto* shelter = other->GetComponent<PropShelter>()) shelter->DoImpactForce(true);
         if (!str_SoundName.empty()) Sound2D::PlayEffect(str_SoundName);
-        PlayEffect(transform()->position());
+        if (!str_EffectName.empty())
+            PlayEffect(transform()->position());
+        else if (HitEffects* fx = HitEffects::Instance())
+            // Without a look of its own a bullet shows the surface it met.
+            fx->ShowImpact(layer, transform()->position(), -transform()->forward());
     }
     if (other->name() == "pan" || other->name() == "player_pan")
-        Sound3D::PlayEffect(pos, "pan_hit", 15.0f);
+        Sound3D::PlayKey(pos, "pan_hit", 15.0f);
     DoDestroy();
 }
 
