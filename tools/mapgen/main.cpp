@@ -11,6 +11,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
+#include "tools/mapgen/award_map.h"
 #include "tools/mapgen/map_source.h"
 #include "tools/mapgen/map_writer.h"
 
@@ -36,10 +37,13 @@ int main(int argc, char** argv) {
     // lack is the content check's to report.
     engine::Resources::SetRoot(assets);
     engine::Log::SetConsoleLevel(engine::LogLevel::Error, false);
-    std::vector<fs::path> inputs;
-    for (const auto& entry : fs::directory_iterator(sources))
+    std::vector<fs::path> inputs, awards;
+    for (const auto& entry : fs::directory_iterator(sources)) {
         if (entry.path().extension() == ".map") inputs.push_back(entry.path());
+        if (entry.path().extension() == ".award") awards.push_back(entry.path());
+    }
     std::sort(inputs.begin(), inputs.end());
+    std::sort(awards.begin(), awards.end());
     int failures = 0;
     mapgen::Files files;
     for (const auto& input : inputs) {
@@ -60,6 +64,18 @@ int main(int argc, char** argv) {
         for (const auto& e : authoring)
             std::cerr << e << "\n";
         failures += authoring.empty() ? 0 : 1;
+    }
+    for (const auto& input : awards) {
+        std::string text;
+        std::vector<std::string> errors;
+        if (!ReadAll(input, text)) errors.push_back(input.string() + ": cannot read");
+        const mapgen::AwardSource map = mapgen::ParseAwardSource(text, input.string(), errors);
+        if (map.name != input.stem().string())
+            errors.push_back(input.string() + ": the map name must be the file's name");
+        if (errors.empty()) mapgen::WriteAwardMap(map, files, errors);
+        for (const auto& e : errors)
+            std::cerr << e << "\n";
+        if (!errors.empty()) ++failures;
     }
     for (const auto& [path, text] : files) {
         const fs::path file = assets / path;
