@@ -8,6 +8,7 @@
 #include "engine/core/world.h"
 #include "engine/ui/text.h"
 #include "src/app/game_application.h"
+#include "src/app/home_guide.h"
 #include "src/app/home_panel.h"
 #include "src/app/popup_tips_panel.h"
 #include "src/archive/currency_manager.h"
@@ -273,6 +274,18 @@ TEST_F(HomePanelTest, ClosingTheHomeScreenLeavesNoListenerOnTheBalance) {
     EXPECT_FALSE(engine::Alive(p));
     EXPECT_EQ(CurrencyManager::GetCurrency(CurrencyType::Gold).ED_OnBalanceChanged.Count(), before);
     CurrencyManager::Add(CurrencyType::Gold, 5, "test");
+}
+
+TEST_F(HomePanelTest, TheGuideOverlayShowsTheDamagePictureFirst) {
+    auto* go = h.Instantiate("UI/Prefabs/HomeGuide", h.Find("UICanva/Canvas")->transform());
+    ASSERT_NE(go, nullptr);
+    auto* guide = go->GetComponent<HomeGuide>();
+    ASSERT_TRUE(guide && guide->go_Damage && guide->go_Offline && guide->btn_UpDamage);
+    h.StepFrames(1);
+    EXPECT_TRUE(guide->go_Damage->activeSelf());
+    EXPECT_FALSE(guide->go_Offline->activeSelf());
+    guide->btn_UpDamage->onClick();  // does nothing yet, and nothing breaks
+    EXPECT_EQ(h.log().Count(engine::LogLevel::Error), 0);
 }
 
 }  // namespace
