@@ -102,6 +102,7 @@ void HomePanel::SuperOnStart() {
 
 void HomePanel::UpdatePrice(int) {
     UpdatePrice();
+    UpdateNewWeapon();  // a gold skin comes into reach or out of it with the balance
 }
 
 void HomePanel::UpdatePrice() {

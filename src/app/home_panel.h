@@ -46,7 +46,8 @@ class HomePanel : public EffectWidget {
     static int CharacterUpPrice(int level);
 
     void UpdatePrice();
-    void UpdatePrice(int gold);  // the gold balance's listener; the balance is read again
+    // The gold balance's listener: prices and badge, from the balance read again.
+    void UpdatePrice(int gold);
     void UpdateNewWeapon();
     void UpdateGuide();
     // Whether the shop holds something new the player can have now.

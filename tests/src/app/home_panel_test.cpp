@@ -235,6 +235,10 @@ TEST_F(HomePanelTest, TheShopBadgeLightsOnlyForWhatTheShopCanSellNow) {
     GoodsManager::AddGoods(GoodsType::SkinDropOut, "devil", "test");
     HomePanel* p = Open(5, 100000);
     EXPECT_TRUE(p->go_NewWeapon->activeSelf());
+    SetGold(0);  // the balance decides a gold skin at once
+    EXPECT_FALSE(p->go_NewWeapon->activeSelf());
+    SetGold(100000);
+    EXPECT_TRUE(p->go_NewWeapon->activeSelf());
     // The shop is another screen's; missing here, the tap logs and changes nothing.
     p->OnClickShop();
     GoodsManager::AddGoods(GoodsType::Skin, "devil", "test");
