@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "src/config/game_setting.h"
 #include "tools/mapgen/authoring.h"
 #include "tools/modelkit/palette.h"
 
@@ -16,6 +17,9 @@ namespace {
 using J = nlohmann::ordered_json;
 
 constexpr float kPi = 3.14159265f;
+// Half a body's width seen from a stop, degrees: an enemy this far past the aim's reach
+// can still be hit at its edge.
+constexpr float kBodyDegrees = 1.0f;
 
 double R(double v) {
     return std::round(v * 1000.0) / 1000.0;
@@ -131,6 +135,9 @@ struct Builder {
     std::vector<std::array<float, 2>> route;
     // Points the scenery keeps off too (where enemies stand).
     std::vector<std::array<float, 2>> clear;
+    // The aim's fixed yaw offset and its reach either side, degrees (the game's settings).
+    float aimOffset = 0.0f, aimReach = 7.0f;
+    std::vector<std::string>* errorsOut = nullptr;
 
     std::string Mat(const char* what) const { return matDir + what; }
 
@@ -266,6 +273,34 @@ struct Builder {
         return o;
     }
 
+    // The heading, relative to the stop's facing, that centres the aim's reach on the
+    // stop's enemies (their places and the ends of their walks; crossing aircraft at the
+    // middle of their track). An enemy the reach cannot cover is an error of the map.
+    float AimYaw(const Node& n, const std::string& where) const {
+        if (n.enemies.empty()) return 0.0f;
+        std::vector<float> bearings;
+        auto bearing = [&](float x, float z) {
+            float b = std::atan2(x - n.shotX, z - n.shotZ) * 180.0f / kPi - n.shotYaw;
+            b = std::remainder(b, 360.0f);
+            bearings.push_back(b);
+        };
+        for (const mapgen::Enemy& e : n.enemies) {
+            if (e.air) {
+                bearing(e.x + e.trackX / 2, e.z + e.trackZ / 2);
+                continue;
+            }
+            bearing(e.x, e.z);
+            bearing(e.x + e.trackX, e.z + e.trackZ);
+        }
+        const auto [lo, hi] = std::minmax_element(bearings.begin(), bearings.end());
+        const float centre = (*lo + *hi) / 2;
+        if ((*hi - *lo) / 2 > aimReach + kBodyDegrees)
+            errorsOut->push_back(where + ": its enemies spread over " +
+                                 std::to_string(static_cast<int>(*hi - *lo)) +
+                                 " degrees, wider than the aim's reach");
+        return centre - aimOffset;
+    }
+
     J NodeObject(size_t i) const {
         const Node& n = map.nodes[i];
         const std::string path = "node_" + std::to_string(i);
@@ -277,6 +312,15 @@ struct Builder {
                 waypoints.push_back({{"position", V3(n.path[k], 0, n.path[k + 1])}});
         }
         waypoints.push_back({{"position", V3(n.shotX, 0, n.shotZ)}});
+        // The aim reaches a few degrees either side of the stop's path object's heading
+        // (after the settings' fixed offset): turn that object so the reach is centred on
+        // this stop's enemies, and its run's points the other way so the run is unchanged.
+        const float aimYaw = AimYaw(n, map.name + " stop " + std::to_string(i + 1));
+        const float c = std::cos(aimYaw * kPi / 180.0f), s = std::sin(aimYaw * kPi / 180.0f);
+        for (J& w : waypoints) {
+            const double x = w["position"][0], z = w["position"][2];
+            w["position"] = V3(c * x - s * z, 0, s * x + c * z);
+        }
         J enemies = J::array();
         std::vector<float> waves;  // the delays of the jumpers' waves given a transport
         for (size_t k = 0; k < n.enemies.size(); ++k) {
@@ -291,6 +335,7 @@ struct Builder {
             enemies.push_back(Piece(n.pieces[k], static_cast<int>(k)));
         J children = J::array(
             {{{"name", "Path"},
+              {"rotation", V3(0, aimYaw, 0)},
               {"components",
                J::array({{{"type", "DollyPath"}, {"smooth", true}, {"waypoints", waypoints}}})}},
              {{"name", "ShotPoint"},
@@ -508,6 +553,10 @@ J PreviewScene(const MapSource& map, const std::string& theme) {
 void WriteMap(const MapSource& map, Files& out, std::vector<std::string>& errors) {
     const Palette& pal = PaletteOf(map.theme);
     Builder b{map, pal, "Entities/Materials/map/" + map.theme + "_", {}};
+    const game::GameSetting& setting = game::GameSetting::Instance();
+    b.aimOffset = setting.Camare_X_Offect;
+    b.aimReach = setting.CamareMaxAngle_X;
+    b.errorsOut = &errors;
     for (const Node& n : map.nodes) {
         for (size_t k = 0; k + 1 < n.path.size(); k += 2)
             b.route.push_back({n.path[k], n.path[k + 1]});
