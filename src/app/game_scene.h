@@ -2,6 +2,8 @@
 // The controller of a style scene: runs the loop home -> play -> win or lose -> home,
 // makes the player, loads the carried weapon and skin, opens the screens of the loop and
 // relays the level's events to them.
+#include <string>
+
 #include "engine/core/callbacks.h"
 #include "engine/core/game_object.h"
 #include "src/app/game_panel.h"
@@ -23,6 +25,13 @@ class LosePanel;
 class GameScene : public SceneBase {
     RAILSHOT_COMPONENT(GameScene, SceneBase)
   public:
+    static constexpr const char* kPlayerPrefab = "Entities/Prefabs/ch_player";
+    static constexpr const char* kGameTime = "GameTime";
+    static constexpr float kWinPanelDelay = 2.0f;   // seconds of game time
+    static constexpr float kLosePanelDelay = 3.0f;  // seconds of game time
+
+    enum class LoopState { Home, Playing, Won, Lost };
+
     static GameScene* Instance() { return sInstance.Get(); }
 
     MapType en_MapType = MapType::Land;
@@ -42,16 +51,52 @@ class GameScene : public SceneBase {
     void LoadWeapon();
     void LoadSkin();
     void LoadHomeUI();
+    void OnTouchDownStartChapter();
+    void LoadGameUI(ED_Void callback);
+    void OnNodePass(int node);
+    void OnGamePanelOnPlayerHit(int hp, int maxhp);
+    void OnGameWin(int gold);
+    void DelayLoadWinPanel(int gold, ED_Void callback);
+    void LoadWinPanel(int gold, ED_Void callback);
+    void OnWinPanelClickNext();
+    void OnPlayerDie();
+    void DelayLoadLosePanel(ED_Void callback);
+    void LoadLosePanel(ED_Void callback);
+    void OnLosePanelClickReset();
+    void OnGamePanelClickOut();
+    void OutGame();
     void OnDropOutSkin(const std::string& key, const engine::Vector3& point);
     void CloseDropOutSkin(ED_Void callback);
+
+    LoopState state() const { return state_; }
+    // The canvas the loop's panels go under ("UICanva/Canvas"), or none.
+    static engine::Transform* PanelCanvas();
 
     void Visit(engine::FieldVisitor& v) override;
 
   protected:
     void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
 
   private:
+    void WireLevel();
+    void WireRPGButton();
+    // The worn skin's element and its chance growth, for the shots.
+    void PassSkinToShooting();
+    // The delays before the win and lose panels, which belong to this scene.
+    void KillDelays();
+    // Seconds since the level started, whole; the start mark is removed.
+    static int TakeElapsed();
+    // Closes the panel (fade, 0.3 s) and runs `then` when it is gone, at once without one.
+    template <class T>
+    void CloseThen(engine::Ref<T>& panel, ED_Void then);
+
     static inline engine::Ref<GameScene> sInstance;
+    LoopState state_ = LoopState::Home;
+    int delayTag_ = 0;  // its address tags the delays
+    engine::Ref<engine::GameObject> playerObject_;
 };
 
 }  // namespace game

@@ -114,6 +114,8 @@ void LevelController::GameNode() {
         }
         enemy->sPlayer = sPlayer;
         enemy->ED_OnDie.Add(this, &LevelController::OnEnemyDie);
+        enemy->ED_OnDropOutSkin.Remove(this, &LevelController::DropOutSkin);
+        enemy->ED_OnDropOutSkin.Add(this, &LevelController::DropOutSkin);
         if (enemy->sEnemy) enemy->sEnemy->ED_NodeEnemies = [this] { return GetAllLiveEnemy(); };
         enemy->ReadyComplete();
     }
@@ -274,6 +276,10 @@ void LevelController::NodePassed() {
             .SetId(std::string(kLoadNextNode));
     }
     b_Ready = false;
+}
+
+void LevelController::DropOutSkin(std::string key, engine::Vector3 point) {
+    ED_OnDropOutSkin(key, point);
 }
 
 void LevelController::OnPlayerDie() {

@@ -96,6 +96,15 @@ void ShootingController::LoadWeapon(WeaponTemplate::Ptr temp) {
     if (ShotCamera) ShotCamera->fieldOfView = static_cast<float>(temp->Scope);
 }
 
+void ShootingController::StartGame() {
+    ED_OnTouchDowmDoF = [this](bool coerce) { FiltrateAttackTarget(coerce); };
+    if (sTouchPanel) sTouchPanel->gameObject()->SetActive(true);
+}
+
+void ShootingController::EndGame() {
+    if (sTouchPanel) sTouchPanel->gameObject()->SetActive(false);
+}
+
 void ShootingController::SetShoting(bool on) {
     if (auto* an = WeaponAnimator(sWeaponController_Fps)) an->SetBool("b_shoting", on);
 }
@@ -432,7 +441,8 @@ void ShootingController::Visit(engine::FieldVisitor& v) {
         "go_CombatCamera", go_CombatCamera)("go_ShotCamera", go_ShotCamera)(
         "go_WinCamera", go_WinCamera)("tran_ShotWeapon", tran_ShotWeapon)(
         "tran_ShotView", tran_ShotView)("tran_CombatView", tran_CombatView)(
-        "sTouchPanel", sTouchPanel)("b_CanTouch", b_CanTouch);
+        "sTouchPanel", sTouchPanel)("b_CanTouch", b_CanTouch)("tran_Adsorb", tran_Adsorb)(
+        "tran_NowCameraGold", tran_NowCameraGold);
 }
 
 }  // namespace game

@@ -70,6 +70,9 @@ class ShootingController : public engine::Behaviour {
     static int ShotDamage(int weaponLevel, int damageLevel, int grade);
 
     void LoadWeapon(WeaponTemplate::Ptr temp);
+    // The touch surface on (with the next touch choosing the nearest target) or off.
+    void StartGame();
+    void EndGame();
     void ChangeCameraState(CameraState state);
     void ResetSights(bool touchUp);
     void DoTouchUp(bool touchUp);
