@@ -3,14 +3,19 @@
 // weapon lasts one level, and the faults of the flow stay mended.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "engine/core/application.h"
 #include "engine/core/resources.h"
 #include "engine/core/time.h"
 #include "engine/core/wall_clock.h"
+#include "engine/render/bitmap.h"
+#include "engine/render/render_system.h"
 #include "engine/store/preferences.h"
 #include "engine/testing/harness.h"
+#include "engine/vcam/camera_brain.h"
 #include "src/app/game_scene.h"
 #include "src/app/lose_panel.h"
 #include "src/app/win_panel.h"
@@ -290,6 +295,39 @@ TEST_F(GameLoop, TheDelaysBeforeTheScreensNeverFireElsewhere) {
             h.StepFrames(3);
         }
     }
+}
+
+// The body is left out of the first-person views and seen by the win camera; the frames
+// are kept in the data folder (RAILSHOT_SHOTS: copied there too) to be looked at.
+TEST_F(GameLoop, ThePlayerBodyShowsOnlyToTheWinCamera) {
+    auto keep = [&](const char* name) {
+        const engine::Bitmap shot = engine::RenderSystem::Current()->RenderNow();
+        ASSERT_TRUE(shot.SavePng(h.dataDir() / name));
+        if (const char* dir = std::getenv("RAILSHOT_SHOTS")) {
+            std::filesystem::create_directories(dir);
+            std::filesystem::copy_file(h.dataDir() / name, std::filesystem::path(dir) / name,
+                                       std::filesystem::copy_options::overwrite_existing);
+        }
+    };
+    const uint32_t body = 1u << CharacterController::kPlayerRagdollLayer;
+    const engine::Camera* main = scene->sShootingController->MainCamera.Get();
+    ASSERT_NE(main, nullptr);
+    h.StepSeconds(0.5f);
+    keep("game_home.png");
+    EXPECT_EQ(main->cullingMask & body, 0u);
+    Tap();
+    h.TouchDown({270, 520});
+    h.StepSeconds(1.5f);
+    keep("game_play.png");
+    h.TouchUp({270, 520});
+    EXPECT_EQ(main->cullingMask & body, 0u);
+    ASSERT_TRUE(WinLevel());
+    h.StepSeconds(1.0f);
+    keep("game_win.png");
+    const auto* brain = main->gameObject()->GetComponent<engine::CameraBrain>();
+    ASSERT_TRUE(brain && brain->liveCamera());
+    EXPECT_EQ(brain->liveCamera()->gameObject(), scene->sShootingController->go_WinCamera.Get());
+    EXPECT_NE(main->cullingMask & body, 0u);
 }
 
 }  // namespace
