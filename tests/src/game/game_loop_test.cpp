@@ -23,73 +23,13 @@
 #include "src/archive/player_prefs_manager.h"
 #include "src/archive/prefs_keys.h"
 #include "src/ui/panel_manager.h"
-#include "tests/common/recording_analytics.h"
+#include "tests/src/game/game_fixture.h"
 
 namespace game {
 namespace {
 
 using State = GameScene::LoopState;
-
-class GameLoop : public ::testing::Test {
-  protected:
-    GameLoop() {
-        engine::Preferences::Close();
-        EXPECT_NE(h.LoadScene("GameScene"), nullptr);
-        h.StepFrames(3);
-        scene = GameScene::Instance();
-    }
-    ~GameLoop() override {
-        engine::WallClock::UseRealClock();
-        engine::Application::SetDeveloperMode(false);
-        engine::Time::SetTimeScale(1);
-        engine::Preferences::Close();
-    }
-
-    // At the stop, where the touch surface takes touches, once no panel moves.
-    void Tap() {
-        EXPECT_TRUE(h.StepUntil(
-            [&] {
-                return scene->sLevelController->b_Ready && !PanelManager::Instance()->maskRunning();
-            },
-            10.0f));
-        h.Tap({270, 520});
-        h.StepFrames(2);
-    }
-    // Every stop's enemies die as soon as they are in, until the level is won.
-    bool WinLevel() {
-        return h.StepUntil(
-            [&] {
-                scene->sLevelController->KillNodeEnemies();
-                return scene->state() == State::Won;
-            },
-            60.0f);
-    }
-    void Die() {
-        CharacterPlayer* p = scene->sPlayer.Get();
-        ASSERT_NE(p, nullptr);
-        p->DoImpactForce(p->f_Hp + 1, 0, 0, PropertyType::None);
-        h.StepFrames(1);
-        ASSERT_EQ(scene->state(), State::Lost);
-    }
-    int Sent(const std::string& name) const { return static_cast<int>(rec.Named(name).size()); }
-    std::string Flat(const std::string& name) const {
-        const auto all = rec.Named(name);
-        return all.empty() ? std::string() : all.back().flat.value_or("");
-    }
-    // Whether the panel at `path` was asked for: it is up, or (before its prefab exists)
-    // the failed creation was logged.
-    bool Asked(const std::string& path, bool up) {
-        if (engine::Resources::Exists(path, {".json"})) return up;
-        return h.log().Contains(engine::LogLevel::Error, "<" + path + ">");
-    }
-    static std::string Lent() {
-        return GoodsManager::GetSignGoods(GoodsType::Weapon, SignActionType::WeaponTry, "");
-    }
-
-    engine::testing::Harness h;
-    testing_support::RecordingAnalytics rec;
-    GameScene* scene = nullptr;
-};
+using GameLoop = gametest::GameSceneFixture;
 
 TEST_F(GameLoop, AFreshGameWaitsAtHomeAndATapStartsChapterOne) {
     ASSERT_NE(scene, nullptr);
