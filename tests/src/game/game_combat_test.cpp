@@ -3,6 +3,7 @@
 // bullets reach the player's, down to the death that ends the level.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -95,6 +96,17 @@ TEST_F(Combat, PlayerShotsHurtAndKillAnEnemyWithOneEffectPerHit) {
 TEST_F(Combat, EnemyBulletsHurtThePlayerUntilItsDeathEndsTheLevel) {
     Tap();
     CharacterPlayer* p = scene->sPlayer.Get();
+    // Waiting enemies open fire once hit.
+    ASSERT_TRUE(h.StepUntil(
+        [&] {
+            const auto enemies = scene->sLevelController->GetAllLiveEnemy();
+            return !enemies.empty() &&
+                   std::all_of(enemies.begin(), enemies.end(),
+                               [](CharacterEnemy* c) { return c->b_CanPlayHit; });
+        },
+        10.0f));
+    for (CharacterEnemy* c : scene->sLevelController->GetAllLiveEnemy())
+        c->DoImpactForce(1, 0, 0, PropertyType::None);
     ASSERT_TRUE(h.StepUntil([&] { return p->f_Hp < p->f_MaxHp; }, 30.0f)) << "no bullet arrived";
     ASSERT_TRUE(scene->sGamePanel);
     if (scene->sGamePanel->slider_Hp) {
