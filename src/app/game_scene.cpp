@@ -18,7 +18,7 @@
 #include "src/level/drop_out_skin.h"
 #include "src/platform/ads_manager.h"
 #include "src/platform/analytics_manager.h"
-#include "src/platform/sound_2d.h"
+#include "src/platform/sample_sound_2d.h"
 #include "src/shooting/bullet_controller.h"
 #include "src/timers/timer_manager.h"
 #include "src/ui/panel_manager.h"
@@ -372,7 +372,7 @@ int GameScene::TakeElapsed() {
 
 void GameScene::OnGameWin(int gold) {
     if (b_GameEnd) return;
-    Sound2D::PlayEffect("victory_1");
+    SampleSound2D::PlayEffect("victory_1");
     AnalyticsManager::Send("chapter", "end",
                            {{"chapter", Chapter()}, {"event", "win"}, {"time", TakeElapsed()}},
                            false);
