@@ -15,6 +15,7 @@
 #include "engine/render/render_system.h"
 #include "engine/store/preferences.h"
 #include "engine/testing/harness.h"
+#include "engine/ui/button.h"
 #include "engine/vcam/camera_brain.h"
 #include "src/app/game_scene.h"
 #include "src/app/lose_panel.h"
@@ -22,6 +23,7 @@
 #include "src/archive/goods_manager.h"
 #include "src/archive/player_prefs_manager.h"
 #include "src/archive/prefs_keys.h"
+#include "src/level/drop_out_skin.h"
 #include "src/ui/panel_manager.h"
 #include "tests/src/game/game_fixture.h"
 
@@ -191,6 +193,25 @@ TEST_F(GameLoop, AWeaponWithoutARecordKeepsTheCarriedOneElseTheDefault) {
         EXPECT_EQ(scene->temp_Weapon->key, r.expected);
         EXPECT_TRUE(h.log().Contains(engine::LogLevel::Error, "no_such_gun"));
     }
+}
+
+// A skin dropped in the level is offered first; declining it lets the win screen come.
+TEST_F(GameLoop, ADroppedSkinIsOfferedBeforeTheWinScreen) {
+    Tap();
+    ASSERT_TRUE(scene->sGamePanel);
+    auto* offer = engine::GameObject::Create("DropOutSkin", scene->sGamePanel->transform());
+    auto* drop = offer->AddComponent<DropOutSkin>();
+    drop->btn_close.Reset(engine::GameObject::Create("btn_close", offer->transform())
+                              ->AddComponent<engine::Button>());
+    scene->sLevelController->ED_OnDropOutSkin("helmet", engine::Vector3(0.0f));
+    EXPECT_EQ(drop->str_key, "helmet");
+    ASSERT_TRUE(WinLevel());
+    h.StepSeconds(4.0f);
+    EXPECT_FALSE(Asked("UI/Prefabs/WinPanel", static_cast<bool>(scene->sWinPanel)))
+        << "the offer is up";
+    drop->btn_close->onClick();
+    h.StepSeconds(2.5f);
+    EXPECT_TRUE(Asked("UI/Prefabs/WinPanel", static_cast<bool>(scene->sWinPanel)));
 }
 
 // The delays before the screens belong to the scene: leaving the scene or reaching the
