@@ -5,6 +5,7 @@
 
 #include "engine/core/input.h"
 #include "engine/core/log.h"
+#include "engine/core/time.h"
 #include "engine/physics/physics.h"
 #include "src/app/home_panel.h"
 #include "src/app/hp_hud.h"
@@ -89,7 +90,12 @@ void GameScene::Update() {
     if (state_ != LoopState::Playing || !engine::Input::GetKeyDown("escape")) return;
     PanelManager* panels = PanelManager::Instance();
     if (panels && panels->CloseTopOnBack()) return;
+    backFrame_ = engine::Time::frameCount();
     OnGamePanelClickOut();
+}
+
+bool GameScene::BackKeyIsHome() const {
+    return state_ == LoopState::Playing || backFrame_ == engine::Time::frameCount();
 }
 
 // The body is seen from behind on the run and by the win camera; from the first-person
