@@ -195,6 +195,33 @@ TEST_F(GameLoop, AWeaponWithoutARecordKeepsTheCarriedOneElseTheDefault) {
     }
 }
 
+// Every style scene is a playable level with its own map kind and scenery theme.
+TEST_F(GameLoop, EveryStyleSceneIsWonThroughItsLevel) {
+    const struct Row {
+        const char* scene;
+        MapType map;
+        const char* theme;
+    } rows[] = {{"GameScene", MapType::Land, ""},
+                {"GameScene_Desert", MapType::Land, "desert"},
+                {"GameScene_Snow", MapType::Land, "snow"},
+                {"GameScene_Air", MapType::Air, ""}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.scene);
+        ASSERT_NE(h.LoadScene(r.scene), nullptr);
+        engine::Time::SetTimeScale(1);
+        h.StepFrames(3);
+        scene = GameScene::Instance();
+        ASSERT_NE(scene, nullptr);
+        EXPECT_EQ(scene->sLevelController->en_MapType, r.map);
+        EXPECT_EQ(scene->sLevelController->s_Theme, r.theme);
+        ASSERT_TRUE(scene->sLevelController->sMapController) << "a map is built";
+        Tap();
+        ASSERT_EQ(scene->state(), State::Playing);
+        EXPECT_TRUE(WinLevel());
+    }
+    EXPECT_EQ(Sent("chapter_end"), 4);
+}
+
 // A skin dropped in the level is offered first; declining it lets the win screen come.
 TEST_F(GameLoop, ADroppedSkinIsOfferedBeforeTheWinScreen) {
     Tap();
