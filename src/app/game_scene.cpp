@@ -130,8 +130,8 @@ void GameScene::WireLevel() {
         return;
     }
     engine::Ref<ShootingController> sc(shoot);
-    level->ED_ShootChangeCameraState = [sc](RouteCameraState s, NodeData*) {
-        if (sc) sc->ChangeCameraState(static_cast<ShootingController::CameraState>(s));
+    level->ED_ShootChangeCameraState = [sc](RouteCameraState s, NodeData* node) {
+        if (sc) sc->ChangeCameraState(static_cast<ShootingController::CameraState>(s), node);
     };
     level->ED_ShootStartGame = [sc] {
         if (sc) sc->StartGame();
@@ -162,6 +162,19 @@ void GameScene::WireLevel() {
 }
 
 void GameScene::OnNodeStart(NodeData* node) {
+    // A stop's combat camera placed without a lens gets the scene's; it stays off until
+    // the shooting controller takes it up on arrival, so a stop cleared on the run never
+    // leaves it live over the win camera.
+    if (engine::Transform* cam = node->tran_CombatCamera.Get()) {
+        if (!cam->gameObject()->GetComponent<engine::VirtualCamera>()) {
+            auto* lens = cam->gameObject()->AddComponent<engine::VirtualCamera>();
+            lens->priority = kCombatCameraPriority;
+            lens->fieldOfView = kCombatCameraFov;
+        }
+        ShootingController* shoot = sShootingController.Get();
+        if (!shoot || shoot->go_CombatCamera.Get() != cam->gameObject())
+            cam->gameObject()->SetActive(false);
+    }
     std::erase_if(watched_, [](const Watched& w) { return !w.enemy; });
     for (const auto& ref : node->lis_EnemyController) {
         CharacterEnemy* e = ref ? ref->sEnemy.Get() : nullptr;

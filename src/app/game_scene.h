@@ -29,8 +29,10 @@ class GameScene : public SceneBase {
   public:
     static constexpr const char* kPlayerPrefab = "Entities/Prefabs/ch_player";
     static constexpr const char* kGameTime = "GameTime";
-    static constexpr float kWinPanelDelay = 2.0f;   // seconds of game time
-    static constexpr float kLosePanelDelay = 3.0f;  // seconds of game time
+    static constexpr float kWinPanelDelay = 2.0f;     // seconds of game time
+    static constexpr float kLosePanelDelay = 3.0f;    // seconds of game time
+    static constexpr int kCombatCameraPriority = 11;  // over the follow and win cameras
+    static constexpr float kCombatCameraFov = 55.0f;  // vertical degrees
 
     enum class LoopState { Home, Playing, Won, Lost };
 

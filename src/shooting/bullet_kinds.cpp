@@ -1,6 +1,11 @@
 #include "src/shooting/bullet_kinds.h"
 
+#include <algorithm>
+
 #include "engine/core/random.h"
+#include "engine/core/time.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
 
 namespace game {
 
@@ -33,6 +38,32 @@ void BulletBarrett::DoDestroy() {
         gameObject()->SetActive(false);
     else
         BackToPool();
+}
+
+void BulletBarrett::FixedUpdate() {
+    if (!b_Move || b_BulletFailure || !SweepsAhead() || !srigidbody) return;
+    const engine::Vector3 v = srigidbody->velocity();
+    const float step = glm::length(v) * engine::Time::fixedDeltaTime();
+    if (step < 1e-4f) return;
+    const auto* sphere = GetComponent<engine::SphereCollider>();
+    const engine::Vector3 scale = transform()->lossyScale();
+    const float radius =
+        (sphere ? sphere->radius() : 0.05f) * std::max({scale.x, scale.y, scale.z});
+    const int own = gameObject()->layer();
+    uint32_t mask = 0;
+    for (int l = 0; l < 32; ++l)
+        if (!engine::Physics::GetIgnoreLayerCollision(own, l)) mask |= 1u << l;
+    const engine::RaycastHit* first = nullptr;
+    const auto hits =
+        engine::Physics::SphereCastAll(transform()->position(), radius, v / glm::length(v), step,
+                                       mask, engine::QueryTriggerInteraction::Collide);
+    for (const engine::RaycastHit& hit : hits) {
+        engine::GameObject* go = hit.gameObject();
+        // Its own sphere and other bullets (a shotgun's pellets leave together) do not count.
+        if (!go || go->GetComponent<BulletController>()) continue;
+        if (!first || hit.distance < first->distance) first = &hit;
+    }
+    if (first) CollisionEnter(first->gameObject(), first->point);
 }
 
 void BulletBarrett::Visit(engine::FieldVisitor& v) {

@@ -19,6 +19,13 @@ class BulletBarrett : public BulletController {
     void Fire(const engine::Vector3& v) override;
     void DoDestroy() override;
     void Visit(engine::FieldVisitor& v) override;
+
+  protected:
+    // At bullet speeds one physics step carries the sphere metres, past a thin body part
+    // before the world sees them touch: each step looks along its own travel first.
+    void FixedUpdate() override;
+    // Kinds that fly on through some of what they meet keep to the world's contacts.
+    virtual bool SweepsAhead() const { return true; }
 };
 
 // Award-mode bullet: award props decide whether it flies on; it never hurts anyone.
@@ -26,6 +33,9 @@ class BulletBrowning : public BulletBarrett {
     RAILSHOT_COMPONENT(BulletBrowning, BulletBarrett)
   public:
     void CollisionEnter(engine::GameObject* other, const engine::Vector3& pos) override;
+
+  protected:
+    bool SweepsAhead() const override { return false; }
 };
 
 class BulletRpg : public BulletController {

@@ -163,6 +163,22 @@ std::vector<Picture> Pictures() {
                            v = std::max(v, 1.0f - d * d);
                        return Rgba{1, 1, 1, std::clamp(v, 0.0f, 1.0f) * 0.9f};
                    }});
+    // A gold coin seen face on, painted in its own colours (the particles stay white):
+    // darker rim, raised inner ring and a shine at the top left, so it reads as a coin
+    // at a few pixels across.
+    out.push_back({"Effect/Textures/coin", 64, {}, [](float x, float y) {
+                       const float d = std::hypot(x - 32, y - 32);
+                       const float cover = std::clamp(28.5f - d, 0.0f, 1.0f);
+                       Rgba face{1.0f, 0.82f, 0.22f, cover};
+                       if (d > 24.0f || std::abs(d - 17.0f) < 1.6f)
+                           face = {0.78f, 0.52f, 0.1f, cover};
+                       const float shine =
+                           std::clamp(1.0f - std::hypot(x - 24, y - 22) / 9.0f, 0.0f, 1.0f);
+                       face.r = std::min(1.0f, face.r + shine * 0.5f);
+                       face.g = std::min(1.0f, face.g + shine * 0.5f);
+                       face.b = std::min(1.0f, face.b + shine * 0.6f);
+                       return face;
+                   }});
     return out;
 }
 

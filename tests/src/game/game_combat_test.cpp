@@ -131,14 +131,18 @@ TEST_F(Combat, AHeldFingerOnAnEnemyFiresUntilItFalls) {
         const engine::Transform* chest = c->transform()->FindDeep("chest");
         return cam->WorldToViewportPoint(chest ? chest->position() : c->transform()->position());
     };
+    // The enemy nearest the middle of the view.
     CharacterEnemy* e = nullptr;
     ASSERT_TRUE(h.StepUntil(
         [&] {
+            float best = 0.3f;
             for (CharacterEnemy* c : scene->sLevelController->GetAllLiveEnemy())
                 if (const engine::Vector3 v = view(c); c->b_CanPlayHit && v.z > 0 &&
-                                                       std::abs(v.x - 0.5f) < 0.1f &&
-                                                       std::abs(v.y - 0.5f) < 0.1f)
+                                                       std::abs(v.x - 0.5f) < best &&
+                                                       std::abs(v.y - 0.5f) < 0.3f) {
+                    best = std::abs(v.x - 0.5f);
                     e = c;
+                }
             return e != nullptr;
         },
         10.0f))
