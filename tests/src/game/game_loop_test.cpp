@@ -316,6 +316,8 @@ TEST_F(GameLoop, ThePlayerBodyShowsOnlyToTheWinCamera) {
     ASSERT_TRUE(brain && brain->liveCamera());
     EXPECT_EQ(brain->liveCamera()->gameObject(), scene->sShootingController->go_WinCamera.Get());
     EXPECT_NE(main->cullingMask & body, 0u);
+    h.StepSeconds(2.5f);
+    keep("game_winpanel.png");
 }
 
 }  // namespace
