@@ -12,6 +12,7 @@
 #include "src/app/loading_scene.h"
 #include "src/archive/goods_manager.h"
 #include "src/archive/offline_earnings_panel.h"
+#include "src/award/award_gold.h"
 #include "src/config/game_setting.h"
 #include "src/config/message_template.h"
 #include "src/platform/analytics_manager.h"
@@ -80,6 +81,8 @@ void GameApplication::Awake() {
     engine::Application::SetTargetFrameRate(60);
     Sound2DKey2AudioProxy::Install();
     Login();
+    // A bonus round stopped before its gold landed pays it now.
+    AwardGold::Pay("winpanel");
     engine::Input::SetMultiTouchEnabled(false);
     AnalyticsManager::Send("LoginTimes", "Install", LoginParameters("install"), true);
     AnalyticsManager::Send("LoginTimes", "OpenGame", LoginParameters("OpenGame"), false);

@@ -6,6 +6,7 @@
 #include "engine/core/time.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
+#include "src/award/award_prop_controller.h"
 
 namespace game {
 
@@ -71,11 +72,39 @@ void BulletBarrett::Visit(engine::FieldVisitor& v) {
     v("tr_Trail", tr_Trail)("b_Move", b_Move);
 }
 
+void BulletBrowning::Fire(const engine::Vector3& v) {
+    lastProp_.Reset(nullptr);
+    Super::Fire(v);
+}
+
+void BulletBrowning::FixedUpdate() {
+    if (!b_Move || b_BulletFailure || !srigidbody) return;
+    const engine::Vector3 velocity = srigidbody->velocity();
+    const float speed = glm::length(velocity);
+    if (speed <= 0) return;
+    engine::RaycastHit hit;
+    if (engine::Physics::SphereCast(transform()->position(), kPropReach, velocity / speed, hit,
+                                    speed * engine::Time::fixedDeltaTime(), 1u << kAwardLayer,
+                                    engine::QueryTriggerInteraction::Ignore))
+        CollisionEnter(hit.gameObject(), hit.point);
+}
+
 void BulletBrowning::CollisionEnter(engine::GameObject* other, const engine::Vector3&) {
-    if (!other) return;
+    if (!other || b_BulletFailure) return;
+    if (other->layer() == kAwardLayer) {
+        if (lastProp_.Get() == other) return;
+        lastProp_.Reset(other);
+    }
     PlayEffect(transform()->position());
-    // Award props take this bullet on their own layer; there it flies on through them.
-    if (other->layer() == kAwardLayer) return;
+    // On their own layer award props decide: a prop may stop the bullet; anything else
+    // there lets it fly on.
+    if (other->layer() == kAwardLayer) {
+        auto* prop = other->GetComponentInParent<AwardPropController>();
+        if (!prop) return;
+        if (prop->b_DestroyBullet) DoDestroy();
+        prop->DoHitDie();
+        return;
+    }
     DoDestroy();
 }
 

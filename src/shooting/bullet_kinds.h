@@ -32,10 +32,20 @@ class BulletBarrett : public BulletController {
 class BulletBrowning : public BulletBarrett {
     RAILSHOT_COMPONENT(BulletBrowning, BulletBarrett)
   public:
+    static constexpr float kPropReach = 0.2f;  // radius of the sweep for props
+
+    void Fire(const engine::Vector3& v) override;
     void CollisionEnter(engine::GameObject* other, const engine::Vector3& pos) override;
 
   protected:
+    // Everything but props meets it through the world's contacts; props are small and
+    // the bullet is fast, so each physics step sweeps the stretch it is about to fly for
+    // them and none is passed through between two steps.
     bool SweepsAhead() const override { return false; }
+    void FixedUpdate() override;
+
+  private:
+    engine::Ref<engine::GameObject> lastProp_;  // hit once, not again by the same bullet
 };
 
 class BulletRpg : public BulletController {

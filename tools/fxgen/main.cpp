@@ -179,6 +179,23 @@ std::vector<Picture> Pictures() {
                        face.b = std::min(1.0f, face.b + shine * 0.6f);
                        return face;
                    }});
+    // The dropped skin's burst behind its icon: twelve soft rays round a glow (Delivery_3),
+    // and a bright ring for its landing in the corner (Delivery_2). White: tinted by the image.
+    out.push_back({"Effect/Textures/delivery_rays", 128, {}, [](float x, float y) {
+                       const float dx = x - 64, dy = y - 64;
+                       const float d = std::hypot(dx, dy) / 64.0f;
+                       const float ray =
+                           std::pow(std::fabs(std::cos(6.0f * std::atan2(dy, dx))), 6.0f);
+                       const float fade = std::clamp(1.0f - d, 0.0f, 1.0f);
+                       const float glow = std::pow(fade, 3.0f);
+                       return Rgba{1, 1, 1, std::clamp(ray * fade * 0.85f + glow, 0.0f, 1.0f)};
+                   }});
+    out.push_back({"Effect/Textures/delivery_ring", 128, {}, [](float x, float y) {
+                       const float d = std::hypot(x - 64, y - 64) / 64.0f;
+                       const float ring = std::exp(-std::pow((d - 0.72f) / 0.09f, 2.0f));
+                       const float glow = 0.35f * std::pow(std::clamp(1.0f - d, 0.0f, 1.0f), 2.0f);
+                       return Rgba{1, 1, 1, std::clamp(ring + glow, 0.0f, 1.0f)};
+                   }});
     return out;
 }
 
