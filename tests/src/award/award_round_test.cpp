@@ -28,6 +28,8 @@ class AwardRound : public ::testing::Test, public apptest::StartedGame {
         scene = AwardScene::Instance();
         ASSERT_NE(scene, nullptr);
         ASSERT_TRUE(scene->sAwardMapController);
+        // The home screen fades in first; its input mask swallows touches until then.
+        h.StepSeconds(0.5f);
     }
     std::string Active() { return h.engine().scenes().activeSceneName(); }
     int Gold() { return CurrencyManager::GetCurrency(CurrencyType::Gold).i_Count; }
@@ -50,6 +52,7 @@ class AwardRound : public ::testing::Test, public apptest::StartedGame {
             h.StepFrames(1);
         }
     }
+    static constexpr float kHomeFade = 0.3f;
     static constexpr float kGripY = 520.0f;
     static constexpr float kRecoilPull = 40.0f;  // finger pixels per second
     float sweepX = 270, sweepDx = 4;
@@ -75,8 +78,9 @@ TEST_F(AwardRound, ASweptRoundScoresEachPropPaysOnceAndGoesBack) {
     EXPECT_GT(scene->sDollyCart->position, before);
     EXPECT_FALSE(scene->b_InGame);
 
+    // The clock starts with the round's screen, once the home screen has faded out.
     const float time = scene->temp_Map->Time;
-    HoldAndSweep(time - 0.25f);
+    HoldAndSweep(kHomeFade + time - 0.25f);
     EXPECT_TRUE(scene->b_InGame);
     EXPECT_FALSE(scene->b_GameEnd);
     ASSERT_FALSE(paid.empty()) << "the sweep hit nothing";
