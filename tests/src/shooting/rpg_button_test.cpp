@@ -9,6 +9,7 @@
 #include "src/archive/goods_manager.h"
 #include "src/archive/player_prefs_manager.h"
 #include "src/archive/prefs_keys.h"
+#include "src/ui/panel_manager.h"
 #include "tests/src/app/started_game.h"
 
 namespace game {
@@ -37,7 +38,8 @@ class RPGButtonTest : public ::testing::Test, public apptest::StartedGame {
         h.StepFrames(2);
         for (RPGButton* scenes : h.world().FindObjectsOfType<RPGButton>(true))
             engine::Destroy(scenes->gameObject());
-        h.StepFrames(1);
+        // The home screen fades in first; its input mask swallows taps until then.
+        h.StepUntil([] { return !PanelManager::Instance()->maskRunning(); }, 2.0f);
         bridge->Answer("IsIncentivizedAdAvailableForTag", true);
     }
     RPGButton* Make() {
