@@ -8,6 +8,7 @@
 #include "engine/core/remote_settings.h"
 #include "engine/core/statics.h"
 #include "engine/core/world.h"
+#include "src/app/game_scene.h"
 #include "src/app/loading_scene.h"
 #include "src/archive/goods_manager.h"
 #include "src/archive/offline_earnings_panel.h"
@@ -99,7 +100,9 @@ void GameApplication::Update() {
     if (engine::Application::platform() == engine::RuntimePlatform::Phone &&
         engine::Input::GetKeyDown("escape")) {
         PanelManager* panels = PanelManager::Instance();
-        if (!panels || !panels->CloseTopOnBack()) QuitApp();
+        // In play the back key is the game scene's home button.
+        const GameScene* scene = GameScene::Instance();
+        if ((!panels || !panels->CloseTopOnBack()) && !(scene && scene->BackKeyIsHome())) QuitApp();
     }
 }
 

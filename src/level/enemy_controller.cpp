@@ -11,6 +11,7 @@
 #include "engine/tween/tween_manager.h"
 #include "src/archive/goods_manager.h"
 #include "src/config/skin_template.h"
+#include "src/level/enemy_gun.h"
 #include "src/timers/timer_manager.h"
 #include "src/ui/pool_manager.h"
 
@@ -307,6 +308,8 @@ void EnemyController::StartCombat() {
 void EnemyController::DoShot() {
     if (b_IsDie) return;
     SetAnimBool("b_shoting", true);
+    shooting_ = true;
+    Burst();
     engine::Ref<EnemyController> self(this);
     if (auto* timers = TimerManager::Instance())
         timers
@@ -316,8 +319,22 @@ void EnemyController::DoShot() {
             .SetId(TimerTag(&tagCycle_));
 }
 
+// The firing window's shots: one now and one every interval until it closes.
+void EnemyController::Burst() {
+    if (!shooting_ || b_IsDie || !sEnemy || !sEnemy->b_combat) return;
+    EnemyGun::Fire(*sEnemy);
+    engine::Ref<EnemyController> self(this);
+    if (auto* timers = TimerManager::Instance())
+        timers
+            ->DoTime(kBurstInterval, ED_Void([self] {
+                         if (self) self->Burst();
+                     }))
+            .SetId(TimerTag(&tagBurst_));
+}
+
 void EnemyController::DoElude() {
     SetAnimBool("b_shoting", false);
+    shooting_ = false;
     if (b_IsDie) return;
     engine::Ref<EnemyController> self(this);
     if (auto* timers = TimerManager::Instance())
@@ -331,6 +348,7 @@ void EnemyController::DoElude() {
 void EnemyController::StopCombat() {
     if (sEnemy) sEnemy->SetCombat(false);
     SetAnimBool("b_shoting", false);
+    shooting_ = false;
     KillTimers();
 }
 
@@ -339,7 +357,7 @@ void EnemyController::KillTimers() {
     if (!TimerManager::HasInstance()) return;
     TimerManager* timers = TimerManager::Instance();
     if (!timers) return;
-    for (const int* tag : {&tagEntry_, &tagCycle_, &tagHitStop_})
+    for (const int* tag : {&tagEntry_, &tagCycle_, &tagHitStop_, &tagBurst_})
         timers->DoKill(TimerTag(tag));
 }
 

@@ -43,7 +43,11 @@ void LevelController::Start() {
 }
 
 void LevelController::OnDestroy() {
-    if (TimerManager* timers = TimerManager::Instance()) timers->DoKill(std::string(kLoadNextNode));
+    // The sight reset of a run under way would otherwise call into the next scene.
+    if (TimerManager* timers = TimerManager::Instance()) {
+        timers->DoKill(std::string(kLoadNextNode));
+        timers->DoKill(TimerTag(this));
+    }
     if (sPlayer && playerDieToken_) sPlayer->ED_OnDie.Remove(playerDieToken_);
     if (sInstance.Get() == this) sInstance.Reset();
 }
@@ -115,9 +119,12 @@ void LevelController::GameNode() {
         }
         enemy->sPlayer = sPlayer;
         enemy->ED_OnDie.Add(this, &LevelController::OnEnemyDie);
+        enemy->ED_OnDropOutSkin.Remove(this, &LevelController::DropOutSkin);
+        enemy->ED_OnDropOutSkin.Add(this, &LevelController::DropOutSkin);
         if (enemy->sEnemy) enemy->sEnemy->ED_NodeEnemies = [this] { return GetAllLiveEnemy(); };
         enemy->ReadyComplete();
     }
+    ED_OnNodeStart(node);
     if (sPlayer) sPlayer->SetShotType(static_cast<int>(node->e_ShotType));
     // Counted before the start: a stop that passes on arrival reports its own number.
     ++i_GameNode;
@@ -274,6 +281,10 @@ void LevelController::NodePassed() {
             .SetId(std::string(kLoadNextNode));
     }
     b_Ready = false;
+}
+
+void LevelController::DropOutSkin(std::string key, engine::Vector3 point) {
+    ED_OnDropOutSkin(key, point);
 }
 
 void LevelController::OnPlayerDie() {

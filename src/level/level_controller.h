@@ -52,8 +52,10 @@ class LevelController : public engine::Behaviour {
     // The scene style's look for the map's scenery: "" (green land), "desert", "snow".
     std::string s_Theme;
 
-    // The scene's side: a fresh player before each build.
+    // The scene's side: a fresh player before each build, and the skins dropped.
     ED_Void ED_InitializeScene;
+    ED_2Param<std::string, engine::Vector3> ED_OnDropOutSkin;
+    ED_1Param<NodeData*> ED_OnNodeStart;  // its enemies are wired and started
     // The shooting controller's side.
     ED_2Param<RouteCameraState, NodeData*> ED_ShootChangeCameraState;
     ED_Void ED_ShootStartGame;
@@ -73,6 +75,7 @@ class LevelController : public engine::Behaviour {
     void SetCameraState();
     void SetPlayerState();
     void OnEnemyDie(bool boss);
+    void DropOutSkin(std::string key, engine::Vector3 point);
     // The developer key's work: every live enemy of the stop dies at once, waiting or not.
     void KillNodeEnemies();
     // The player fell: no further stop starts, the stop's enemies stop firing.

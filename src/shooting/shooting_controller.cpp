@@ -114,6 +114,15 @@ void ShootingController::PlaceGold(engine::Camera* camera, const engine::Vector3
     tran_NowCameraGold->SetLocalPosition(local);
 }
 
+void ShootingController::StartGame() {
+    ED_OnTouchDowmDoF = [this](bool coerce) { FiltrateAttackTarget(coerce); };
+    if (sTouchPanel) sTouchPanel->gameObject()->SetActive(true);
+}
+
+void ShootingController::EndGame() {
+    if (sTouchPanel) sTouchPanel->gameObject()->SetActive(false);
+}
+
 void ShootingController::SetShoting(bool on) {
     if (auto* an = WeaponAnimator(sWeaponController_Fps)) an->SetBool("b_shoting", on);
 }
@@ -162,8 +171,12 @@ void ShootingController::ChangeCameraState(CameraState state, NodeData* nodeData
         SetAim(false);
     };
     if (state == S::CombatIdle && from != S::CombatShot) {
-        if (nodeData && nodeData->tran_CombatCamera)
-            go_CombatCamera.Reset(nodeData->tran_CombatCamera->gameObject());
+        if (nodeData && nodeData->tran_CombatCamera) {
+            // The one it replaces goes off, or it would stay live beside the new one.
+            engine::GameObject* next = nodeData->tran_CombatCamera->gameObject();
+            if (go_CombatCamera && go_CombatCamera.Get() != next) go_CombatCamera->SetActive(false);
+            go_CombatCamera.Reset(next);
+        }
         b_CanShoting = false;
         b_CanTouch = true;
         Show(go_FollowCamera.Get(), false);
@@ -185,7 +198,9 @@ void ShootingController::ChangeCameraState(CameraState state, NodeData* nodeData
                          PlaceGold(ShotCamera.Get(), v3_ShotCameraGold);
                      }))
             .SetId(TimerTag(kStateTimer));
-    } else if (from == S::CombatIdle && (state == S::Follow || state == S::Win)) {
+    } else if ((from == S::CombatIdle || from == S::Follow) &&
+               (state == S::Follow || state == S::Win)) {
+        // From the run too: a stop cleared before the cart arrives can end the level.
         stop();
         leaveCombat();
     } else if (from == S::CombatShot && state == S::CombatIdle) {

@@ -79,6 +79,9 @@ class ShootingController : public engine::Behaviour {
     static int ShotDamage(int weaponLevel, int damageLevel, int grade);
 
     void LoadWeapon(WeaponTemplate::Ptr temp);
+    // The touch surface on (with the next touch choosing the nearest target) or off.
+    void StartGame();
+    void EndGame();
     // With a node, its combat pivot and combat camera replace the current ones.
     void ChangeCameraState(CameraState state, NodeData* nodeData = nullptr);
     void ResetSights(bool touchUp);

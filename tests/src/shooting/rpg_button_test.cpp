@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/game_object.h"
+#include "engine/core/world.h"
 #include "engine/ui/text.h"
 #include "src/app/popup_tips_panel.h"
 #include "src/archive/goods_manager.h"
 #include "src/archive/player_prefs_manager.h"
 #include "src/archive/prefs_keys.h"
+#include "src/ui/panel_manager.h"
 #include "tests/src/app/started_game.h"
 
 namespace game {
@@ -32,6 +34,12 @@ class RPGButtonTest : public ::testing::Test, public apptest::StartedGame {
     RPGButtonTest() {
         EXPECT_TRUE(Start());
         if (!h.Find("UICanva")) h.Instantiate("UI/Prefabs/UICanva");
+        // The game scene's own button would share the counts: each test makes its own.
+        h.StepFrames(2);
+        for (RPGButton* scenes : h.world().FindObjectsOfType<RPGButton>(true))
+            engine::Destroy(scenes->gameObject());
+        // The home screen fades in first; its input mask swallows taps until then.
+        h.StepUntil([] { return !PanelManager::Instance()->maskRunning(); }, 2.0f);
         bridge->Answer("IsIncentivizedAdAvailableForTag", true);
     }
     RPGButton* Make() {
