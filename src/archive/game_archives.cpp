@@ -10,6 +10,7 @@
 #include "engine/store/preferences.h"
 #include "src/archive/currency_manager.h"
 #include "src/archive/goods_manager.h"
+#include "src/archive/pending_gold.h"
 #include "src/archive/player_prefs_manager.h"
 #include "src/archive/prefs_keys.h"
 #include "src/config/game_setting.h"
@@ -149,6 +150,8 @@ void GameArchives::Login() {
                              fallback);
         GrantDefaultWeapon();
     }
+    // Gold whose coin flight a kill cut short is paid now, once.
+    PendingGold::PayAll();
     P::Save();
 }
 
