@@ -15,6 +15,16 @@ int sStageCount = 0;
 }  // namespace
 
 void ModelShowcase::Awake() {
+    EnsureStage();
+}
+
+engine::Transform* ModelShowcase::pivot() {
+    EnsureStage();
+    return pivot_.Get();
+}
+
+void ModelShowcase::EnsureStage() {
+    if (stage_) return;
     const int n = sStageCount++ % 64;
     engine::GameObject* stage = engine::GameObject::Create("ShowcaseStage");
     stage->transform()->SetPosition({20.0f * static_cast<float>(n), -5000.0f, 0.0f});
@@ -55,10 +65,17 @@ void ModelShowcase::Awake() {
 }
 
 void ModelShowcase::Place(engine::GameObject* model) {
+    EnsureStage();
     if (!model || !pivot_) return;
     model->transform()->SetParent(pivot_.Get(), false);
     model->transform()->SetLocalPosition({0, 0, 0});
     model->SetLayerRecursively(kLayer);
+}
+
+void ModelShowcase::StopTurning() {
+    b_Turn = false;
+    if (auto* tweens = engine::TweenManager::Current()) tweens->Kill(engine::TweenId(this), false);
+    if (pivot_) pivot_->SetLocalEulerAngles({0.0f, 0.0f, 0.0f});
 }
 
 void ModelShowcase::OnDestroy() {

@@ -24,8 +24,12 @@ class ModelShowcase : public engine::Behaviour {
     float f_FieldOfView = 30.0f;  // degrees
     bool b_Turn = true;           // the pivot turns 360 degrees every kTurnSeconds
 
-    engine::Transform* pivot() const { return pivot_.Get(); }
+    // The stage is made on first use (a screen may fill the view before its creation
+    // hook runs).
+    engine::Transform* pivot();
     engine::Camera* camera() const { return camera_.Get(); }
+    // Stops the turning and faces the pivot's front to the camera again.
+    void StopTurning();
     // Puts a model on the stage (interface layer, local pose zero).
     void Place(engine::GameObject* model);
 
@@ -34,6 +38,7 @@ class ModelShowcase : public engine::Behaviour {
     void Visit(engine::FieldVisitor& v) override;
 
   private:
+    void EnsureStage();
     engine::Ref<engine::GameObject> stage_;
     engine::Ref<engine::Transform> pivot_;
     engine::Ref<engine::Camera> camera_;

@@ -86,13 +86,21 @@ void SkinItem::OnClickSelect() {
 }
 
 void SkinList::Awake() {
+    MakeCells();
+}
+
+void SkinList::MakeCells() {
     if (!lis_SkinItem.empty()) return;
     engine::Transform* item = transform()->Find("item");
     if (!item) return;
     item->gameObject()->SetActive(false);
     for (int i = 0; i < kCells; ++i) {
-        engine::GameObject* cell = engine::Instantiate(item->gameObject(), transform());
-        cell->SetName("item_" + std::to_string(i));
+        // A page copied from one that made its cells already has them.
+        const std::string name = "item_" + std::to_string(i);
+        engine::Transform* made = transform()->Find(name);
+        engine::GameObject* cell =
+            made ? made->gameObject() : engine::Instantiate(item->gameObject(), transform());
+        cell->SetName(name);
         cell->SetActive(true);
         lis_SkinItem.emplace_back(cell->GetComponent<SkinItem>());
     }
@@ -100,6 +108,7 @@ void SkinList::Awake() {
 
 void SkinList::UpdateList(const std::vector<SkinTemplate::Ptr>& rows,
                           const SkinTemplate::Ptr& selected, const SkinItem::Select& fun) {
+    MakeCells();
     for (size_t i = 0; i < lis_SkinItem.size(); ++i) {
         SkinItem* cell = lis_SkinItem[i].Get();
         if (!cell) continue;

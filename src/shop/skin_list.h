@@ -36,6 +36,11 @@ class SkinList : public engine::Behaviour {
                     const SkinItem::Select& fun);
     void UpdateAllItem();
     void Awake() override;
+
+  private:
+    // The six cells, made once (a page filled before its creation hook runs makes them
+    // then).
+    void MakeCells();
 };
 
 }  // namespace game

@@ -9,9 +9,14 @@ namespace game {
 RAILSHOT_REGISTER_COMPONENT(SkinModelView)
 
 void SkinModelView::Awake() {
+    EnsureWearer();
+}
+
+void SkinModelView::EnsureWearer() {
+    if (sWearer) return;
     if (!sShowcase) sShowcase.Reset(GetComponent<ModelShowcase>());
     if (!sShowcase) return;
-    if (b_shopping) sShowcase->b_Turn = false;
+    if (b_shopping) sShowcase->StopTurning();
     engine::GameObject* body = nullptr;
     if (engine::Resources::Exists(kHeadModel, {".glb"}))
         if (auto m = engine::Resources::Load<engine::Model>(kHeadModel))
@@ -26,6 +31,7 @@ void SkinModelView::Awake() {
 
 void SkinModelView::ShowSkin(const SkinTemplate::Ptr& row) {
     if (!row) return;
+    EnsureWearer();
     if (sWearer) {
         sWearer->UpdateSkin(row);
         if (sWearer->go_Skin) sWearer->go_Skin->SetLayerRecursively(ModelShowcase::kLayer);

@@ -23,6 +23,9 @@ class SkinModelView : public engine::Behaviour {
     void ShowSkin(const SkinTemplate::Ptr& row);
     void Awake() override;
     void Visit(engine::FieldVisitor& v) override;
+
+  private:
+    void EnsureWearer();
 };
 
 }  // namespace game

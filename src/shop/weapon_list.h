@@ -36,6 +36,11 @@ class WeaponList : public engine::Behaviour {
                     const WeaponTemplate::Ptr& selected, const WeaponItem::Select& fun);
     void UpdateAllItem();
     void Awake() override;
+
+  private:
+    // The six cells, made once (a page filled before its creation hook runs makes them
+    // then).
+    void MakeCells();
 };
 
 }  // namespace game

@@ -15,6 +15,7 @@ void WeaponModelView::Awake() {
 
 void WeaponModelView::ShowWeapon(const WeaponTemplate::Ptr& row) {
     if (!row) return;
+    if (!sShowcase) sShowcase.Reset(GetComponent<ModelShowcase>());
     SkinData* shown = nullptr;
     for (SkinData& d : lis_WeaponData)
         if (d.str_Key == row->key) shown = &d;
