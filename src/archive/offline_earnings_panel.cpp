@@ -13,7 +13,7 @@
 #include "src/archive/prefs_keys.h"
 #include "src/config/string_template.h"
 #include "src/platform/ads_manager.h"
-#include "src/platform/sound_2d.h"
+#include "src/platform/sample_sound_2d.h"
 #include "src/shop/gold_flight.h"
 #include "src/timers/timer_manager.h"
 #include "src/ui/panel_manager.h"
@@ -109,7 +109,7 @@ void OfflineEarningsPanel::Collect(int gold, std::string_view from) {
     // Both buttons, a double tap or an ad answering after the tap: one payout.
     if (paid_) return;
     paid_ = true;
-    Sound2D::PlayEffect("gold_get");
+    SampleSound2D::PlayEffect("gold_get");
     std::string promise;
     {
         // The departure goes with the promise: a kill pays the promise at the next start
