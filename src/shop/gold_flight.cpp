@@ -1,5 +1,6 @@
 #include "src/shop/gold_flight.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/core/game_object.h"
@@ -22,7 +23,7 @@ void GoldFlight::Fly(const std::string& promiseId, const std::string& canvas,
                                                kPanelPath, parent->transform(),
                                                [&](GoldFlyPanel* p) {
                                                    p->StartPoint = start;
-                                                   p->GoldCount = coins;
+                                                   p->GoldCount = std::clamp(coins, 0, kMaxCoins);
                                                    p->ED_OnPlayEnd.Add([pay] { (*pay)(); });
                                                },
                                                PanelManager::OpenType::None, 0.3f, Ease::InOutSine)

@@ -13,6 +13,8 @@ namespace game {
 class GoldFlight {
   public:
     static constexpr const char* kPanelPath = "UI/Prefabs/GoldFlyPanel";
+    // Coins drawn at most; the gold paid is always the whole promise.
+    static constexpr int kMaxCoins = 60;
 
     // `promiseId` from PendingGold::Promise; `canvas` "UICanva/Canvas" or
     // "UICanva/Canvas_Top"; `start` the world point the coins leave from; `landed` runs

@@ -21,7 +21,6 @@ RAILSHOT_REGISTER_COMPONENT(TaskPanel)
 
 namespace {
 constexpr int kChainSteps = 5;
-constexpr int kMaxCoins = 60;  // coins drawn in a flight; the gold paid is the whole reward
 
 void SetShown(engine::Component* c, bool on) {
     if (c) c->gameObject()->SetActive(on);
@@ -119,7 +118,7 @@ void TaskItem::Claim(int reward, const char* from, bool refreshAgain) {
         btn_get ? btn_get->transform()->position() : transform()->position();
     ED_Void again;
     if (refreshAgain) again = ED_OnGet;
-    GoldFlight::Fly(promise, "UICanva/Canvas", start, std::min(reward, kMaxCoins), again);
+    GoldFlight::Fly(promise, "UICanva/Canvas", start, reward, again);
     ED_OnGet();
 }
 
