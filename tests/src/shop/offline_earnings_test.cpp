@@ -110,7 +110,22 @@ TEST_F(OfflineTest, TheDoubleAdPaysTwiceTheAmount) {
 
 // A kill while the coins fly: the next start pays the promise, once; one that landed is
 // not paid again.
-TEST_F(OfflineTest, GoldInFlightWhenTheGameIsKilledIsPaidExactlyOnceAtTheNextStart) {
+TEST_F(OfflineTest, OfflineGoldInFlightWhenTheGameIsKilledIsPaidOnceAndTheTimeNotAgain) {
+    ASSERT_TRUE(ok);
+    OfflineEarningsPanel* panel = OfflineEarningsPanel::Open(600);
+    ASSERT_NE(panel, nullptr);
+    h.StepFrames(2);
+    const int before = Gold();
+    panel->OnClickOk();
+    h.StepSeconds(0.1f);  // the coins are in the air
+    Restart();
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(Gold(), before + 12);
+    EXPECT_FALSE(DepartureStored());
+    EXPECT_EQ(OfflineEarningsPanel::TimeAway(), 0.0);
+}
+
+TEST_F(OfflineTest, TaskGoldInFlightWhenTheGameIsKilledIsPaidExactlyOnceAtTheNextStart) {
     ASSERT_TRUE(ok);
     struct Case {
         const char* what;
