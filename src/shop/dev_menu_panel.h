@@ -31,6 +31,7 @@ class DevMenuPanel : public EffectWidget {
     // Runs an action (see above); false, logged, for one it does not know.
     bool Run(const std::string& action);
     void OnClickClose();
+    void OnBack() override { OnClickClose(); }
 
     void SuperOnAwake() override;
     void SuperOnStart() override {}

@@ -227,7 +227,11 @@ void TaskPanel::UpdateWeaponItemInfo(int modelIndex, int dataIndex) {
 void TaskPanel::OnClickClose() {
     if (closing_) return;
     closing_ = true;
-    if (PanelManager* pm = PanelManager::Instance())
+    PanelManager* pm = PanelManager::Instance();
+    if (!pm) return;
+    if (mAnimator)
+        pm->ClosePanel(this, PanelManager::CloseType::Animator, {}, 1.0f, Ease::Linear);
+    else
         pm->ClosePanel(this, PanelManager::CloseType::FadeOutAndDestroy, {}, 0.2f, Ease::Linear);
 }
 

@@ -79,6 +79,7 @@ class TaskPanel : public EffectWidget {
     engine::Transform* InstantiateWeaponItem(int modelIndex, int dataIndex);
     void UpdateWeaponItemInfo(int modelIndex, int dataIndex);
     void OnClickClose();
+    void OnBack() override { OnClickClose(); }
 
     void SuperOnAwake() override;
     void SuperOnStart() override;
