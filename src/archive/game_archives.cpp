@@ -10,6 +10,7 @@
 #include "engine/store/preferences.h"
 #include "src/archive/currency_manager.h"
 #include "src/archive/goods_manager.h"
+#include "src/archive/pending_gold.h"
 #include "src/archive/player_prefs_manager.h"
 #include "src/archive/prefs_keys.h"
 #include "src/archive/win_reward.h"
@@ -151,6 +152,8 @@ void GameArchives::Login() {
                              fallback);
         GrantDefaultWeapon();
     }
+    // Gold whose coin flight a kill cut short is paid now, once.
+    PendingGold::PayAll();
     P::Save();
 }
 
