@@ -12,6 +12,7 @@
 #include "src/archive/goods_manager.h"
 #include "src/archive/player_prefs_manager.h"
 #include "src/archive/prefs_keys.h"
+#include "src/archive/win_reward.h"
 #include "src/config/game_setting.h"
 #include "src/platform/analytics_manager.h"
 
@@ -102,6 +103,7 @@ void GameArchives::Init() {
     if (State().isInit) return;
     State().isInit = true;
     Login();
+    WinReward::SettleAtStart();
 }
 
 void GameArchives::GrantDefaultWeapon() {

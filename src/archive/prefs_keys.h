@@ -45,6 +45,8 @@ inline constexpr std::string_view kHaveNewUnlockSkin = "HaveNewUnlockSkin";
 inline constexpr std::string_view kOfflineEarnings = "OfflineEarnings";
 inline constexpr std::string_view kGameTime = "GameTime";
 inline constexpr std::string_view kSceneStyleChange = "S-SceneStyleChange";
+// Gold of a won level not paid yet (int, absent when none is owed).
+inline constexpr std::string_view kWinPendingGold = "WinPendingGold";
 inline constexpr std::string_view kHomeGuide = "HomeGuide";
 inline constexpr std::string_view kIsUseRpg = "IsUseRpg";
 inline constexpr std::string_view kIsCountMaxRpg = "IsCountMaxRpg";

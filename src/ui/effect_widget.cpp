@@ -1,6 +1,7 @@
 #include "src/ui/effect_widget.h"
 
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/ui/rect_transform.h"
 #include "src/ui/panel_manager.h"
@@ -71,9 +72,9 @@ float EffectWidget::OpenForAnimationBase(const std::string& clipname, float perc
 float EffectWidget::CloseForAnimation(const std::string& clipname, float percent,
                                       ED_Void callback) {
     engine::Animator* animator = mAnimator.Get();
-    if (!animator) return percent;
     float length = 0;
-    if (Ref<UGUIAnimationEvent> ev = mUGUIAnimationEvent) {
+    Ref<UGUIAnimationEvent> ev = mUGUIAnimationEvent;
+    if (animator && ev) {
         Ref<GameObject> go(gameObject());
         length = ev->AddAnimatorEvent(
             clipname, clipname,
@@ -83,6 +84,15 @@ float EffectWidget::CloseForAnimation(const std::string& clipname, float percent
                 if (GameObject* g = go.Get()) engine::Destroy(g);
             },
             percent, UGUIAnimationEvent::TimeAdd::Percent);
+    }
+    if (length <= 0) {
+        // Nothing would ever end the close: the panel would stay up over the next screen.
+        engine::Log::Warning("panel \"{}\" has no \"{}\" animation; it closes at once",
+                             gameObject()->name(), clipname);
+        if (auto* e = ev.Get()) e->SetCallBackEvent(clipname, {});
+        callback();
+        DirectDestroy();
+        return 0;
     }
     animator->SetTrigger(clipname);
     return length;

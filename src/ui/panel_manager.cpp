@@ -2,6 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/input.h"
+#include "engine/core/log.h"
 #include "engine/core/time.h"
 
 namespace game {
@@ -15,6 +16,11 @@ GameObject* PanelManager::Spawn(const std::string& path, engine::Transform* pare
     GameObject* go = pool ? pool->CreatePool(path, PoolType::None, parent) : nullptr;
     if (go) go->transform()->SetAsLastSibling();
     return go;
+}
+
+void PanelManager::NoPanelOn(GameObject* go, const std::string& path) {
+    engine::Log::Error("\"{}\" holds no panel component; not opened", path);
+    engine::Destroy(go);
 }
 
 void PanelManager::ClosePanel(EffectWidget* t, CloseType type, ED_Void tweencallback,

@@ -3,6 +3,7 @@
 // animations, and shows the input-blocking "ScreenMask" while a transition runs
 // (for the longest pending transition; times are not added).
 #include <string>
+#include <type_traits>
 
 #include "engine/core/callbacks.h"
 #include "engine/core/singleton.h"
@@ -45,7 +46,15 @@ class PanelManager : public engine::Singleton<PanelManager> {
         engine::GameObject* go = Spawn(path, parent);
         if (!go) return nullptr;
         T* t = go->GetComponent<T>();
-        if (!t) t = go->AddComponent<T>();
+        if (!t) {
+            // A panel asked for by its base type must bring its own panel class.
+            if constexpr (std::is_abstract_v<T>) {
+                NoPanelOn(go, path);
+                return nullptr;
+            } else {
+                t = go->AddComponent<T>();
+            }
+        }
         opened_.emplace_back(t);
         callback(t);
         switch (type) {
@@ -94,6 +103,7 @@ class PanelManager : public engine::Singleton<PanelManager> {
 
   private:
     engine::GameObject* Spawn(const std::string& path, engine::Transform* parent);
+    static void NoPanelOn(engine::GameObject* go, const std::string& path);
     engine::GameObject* FindMask();
     bool maskRunning_ = false;
     std::vector<engine::Ref<EffectWidget>> opened_;  // in opening order
