@@ -69,10 +69,25 @@ void GameScene::OnDestroy() {
 // handling closes the top panel that allows it.
 void GameScene::Update() {
     Super::Update();
+    ShowPlayerBody();
     if (state_ != LoopState::Playing || !engine::Input::GetKeyDown("escape")) return;
     PanelManager* panels = PanelManager::Instance();
     if (panels && panels->CloseTopOnBack()) return;
     OnGamePanelClickOut();
+}
+
+// The body is seen from behind on the run and by the win camera; from the first-person
+// views it would fill the screen.
+void GameScene::ShowPlayerBody() {
+    const ShootingController* shoot = sShootingController.Get();
+    engine::Camera* cam = shoot ? shoot->MainCamera.Get() : nullptr;
+    if (!cam) return;
+    using S = ShootingController::CameraState;
+    const bool show = shoot->en_CameraState == S::Follow || shoot->en_CameraState == S::Win;
+    constexpr uint32_t body =
+        (1u << CharacterController::kPlayerRagdollLayer) | (1u << SkinController::kHeadwearLayer);
+    cam->cullingMask = show ? cam->cullingMask | body : cam->cullingMask & ~body;
+    if (shoot->ShotCamera) shoot->ShotCamera->cullingMask &= ~body;
 }
 
 void GameScene::WireLevel() {

@@ -83,6 +83,7 @@ class GameScene : public SceneBase {
   private:
     void WireLevel();
     void WireRPGButton();
+    void ShowPlayerBody();
     // The worn skin's element and its chance growth, for the shots.
     void PassSkinToShooting();
     // The delays before the win and lose panels, which belong to this scene.
