@@ -1,0 +1,151 @@
+#include "src/bot/chapter_watch.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "engine/core/format.h"
+#include "engine/core/time.h"
+#include "engine/core/world.h"
+#include "src/archive/game_archives.h"
+#include "src/shooting/shooting_controller.h"
+
+namespace game {
+
+namespace {
+struct Fnv {
+    uint64_t h = 1469598103934665603ull;
+    void Add(uint64_t v) {
+        for (int i = 0; i < 8; ++i) {
+            h ^= (v >> (8 * i)) & 0xff;
+            h *= 1099511628211ull;
+        }
+    }
+    void Add(float f) { Add(static_cast<uint64_t>(std::bit_cast<uint32_t>(f))); }
+};
+}  // namespace
+
+std::ostream& operator<<(std::ostream& out, const ChapterResult& r) {
+    return out << engine::Format(
+               "chapter {}: {}, {:.1f} s, shots {}, hits {}, kills {}, gold {}, health {}/{}",
+               r.chapter, r.won ? "won" : "lost", r.seconds, r.shots, r.hits, r.kills, r.gold,
+               r.health, r.maxHealth);
+}
+
+uint64_t GameStateHash(const LevelController& level, int node) {
+    Fnv f;
+    f.Add(static_cast<uint64_t>(node));
+    f.Add(static_cast<uint64_t>(level.i_GetGold));
+    if (const CharacterController* p = level.sPlayer.Get())
+        f.Add(static_cast<uint64_t>(static_cast<uint32_t>(p->f_Hp)));
+    for (const CharacterEnemy* e : level.GetAllLiveEnemy()) {
+        f.Add(static_cast<uint64_t>(static_cast<uint32_t>(e->f_Hp)));
+        const engine::Vector3 at = e->transform()->position();
+        f.Add(at.x), f.Add(at.y), f.Add(at.z);
+    }
+    return f.h;
+}
+
+ChapterWatch::~ChapterWatch() {
+    Unfollow();
+}
+
+void ChapterWatch::Unfollow() {
+    if (LevelController* l = level_.Get()) {
+        l->ED_OnGameWin.Remove(winToken_);
+        l->ED_OnNodePass.Remove(nodeToken_);
+    }
+    if (WeaponController* w = weapon_.Get()) w->ED_DoShoting.Remove(shotToken_);
+    // Pooled enemies come back with their listeners: ours go with the chapter.
+    for (auto& [enemy, token] : enemies_)
+        if (CharacterEnemy* e = enemy.Get()) e->ED_OnDropNumber.Remove(token);
+    enemies_.clear();
+    dead_.clear();
+    level_.Reset(nullptr);
+    weapon_.Reset(nullptr);
+}
+
+void ChapterWatch::Follow(LevelController* level) {
+    Unfollow();
+    level_.Reset(level);
+    started_ = finished_ = false;
+    current_ = {};
+    if (!level) return;
+    winToken_ = level->ED_OnGameWin.Add([this](int gold) { End(true, gold); });
+    nodeToken_ = level->ED_OnNodePass.Add([this](int node) {
+        const NodeHash n{current_.chapter, node, engine::Time::frameCount(),
+                         GameStateHash(*level_.Get(), node)};
+        nodes_.push_back(n);
+        if (onNode) onNode(n);
+    });
+}
+
+void ChapterWatch::FollowEnemies() {
+    LevelController* level = level_.Get();
+    for (CharacterEnemy* e : level->GetAllLiveEnemy()) {
+        const bool known = std::any_of(enemies_.begin(), enemies_.end(),
+                                       [e](const auto& p) { return p.first.Get() == e; });
+        if (known) continue;
+        enemies_.emplace_back(engine::Ref<CharacterEnemy>(e),
+                              e->ED_OnDropNumber.Add([this](std::string, int, int) {
+                                  if (playing()) ++current_.hits;
+                              }));
+    }
+    for (auto& [enemy, token] : enemies_) {
+        CharacterEnemy* e = enemy.Get();
+        if (!e || !e->b_IsDie) continue;
+        const bool counted =
+            std::any_of(dead_.begin(), dead_.end(), [e](const auto& d) { return d.Get() == e; });
+        if (!counted) {
+            dead_.emplace_back(e);
+            ++current_.kills;
+        }
+    }
+    auto* world = engine::World::CurrentOrNull();
+    auto* sc = world ? world->FindObjectOfType<ShootingController>() : nullptr;
+    WeaponController* w = sc ? sc->sWeaponController_Fps.Get() : nullptr;
+    if (w != weapon_.Get()) {
+        if (WeaponController* old = weapon_.Get()) old->ED_DoShoting.Remove(shotToken_);
+        weapon_.Reset(w);
+        if (w)
+            shotToken_ = w->ED_DoShoting.Add([this](BulletController*) {
+                if (playing()) ++current_.shots;
+            });
+    }
+}
+
+void ChapterWatch::End(bool won, int gold) {
+    if (!started_ || finished_) return;
+    finished_ = true;
+    current_.won = won;
+    current_.gold = gold;
+    current_.seconds = engine::Time::time() - startedAt_;
+    if (LevelController* l = level_.Get())
+        if (CharacterController* p = l->sPlayer.Get()) {
+            current_.health = std::max(0, p->f_Hp);
+            current_.maxHealth = p->f_MaxHp;
+        }
+    done_ = current_;
+}
+
+void ChapterWatch::Poll() {
+    LevelController* level = LevelController::Instance();
+    if (level != level_.Get()) Follow(level);
+    if (!level) return;
+    if (!started_ && level->b_Ready) {
+        started_ = true;
+        startedAt_ = engine::Time::time();
+        current_.chapter = GameArchives::ChapterIndex();
+    }
+    if (!started_ || finished_) return;
+    FollowEnemies();
+    if (level->b_PlayerDie) End(false, level->i_GetGold);
+}
+
+std::optional<ChapterResult> ChapterWatch::TakeFinished() {
+    auto out = done_;
+    done_.reset();
+    return out;
+}
+
+}  // namespace game
