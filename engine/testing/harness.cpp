@@ -27,7 +27,7 @@ std::filesystem::path MakeTempDir() {
 }  // namespace
 
 Harness::Harness(HarnessOptions options) : options_(std::move(options)) {
-    dataDir_ = MakeTempDir();
+    dataDir_ = options_.dataDir.empty() ? MakeTempDir() : std::filesystem::path(options_.dataDir);
     log_ = std::make_unique<LogCapture>();
     if (options_.quietConsole) Log::SetConsoleLevel(LogLevel::Error);
     Boot();
@@ -38,7 +38,8 @@ Harness::~Harness() {
     log_.reset();
     Log::SetConsoleLevel(LogLevel::Info);
     std::error_code ec;
-    if (!options_.keepDataDir) std::filesystem::remove_all(dataDir_, ec);
+    if (!options_.keepDataDir && options_.dataDir.empty())
+        std::filesystem::remove_all(dataDir_, ec);
 }
 
 void Harness::Boot() {

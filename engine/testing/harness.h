@@ -32,6 +32,8 @@ struct HarnessOptions {
     int screenHeight = 960;
     bool quietConsole = true;  // only errors reach the console
     bool keepDataDir = false;  // leave the temporary folder for inspection
+    // A data folder of the caller's (kept): runs that share progress, as restarts do.
+    std::string dataDir;
     RuntimePlatform platform = RuntimePlatform::Desktop;
 };
 

@@ -17,13 +17,15 @@ RAILSHOT_REGISTER_COMPONENT(BtnMoreGame)
 void BtnChannel::Start() {
     if (!selfbtn) selfbtn.Reset(GetComponent<engine::Button>());
     if (selfbtn) selfbtn->onClick.AddFor(this, [this] { OnClick(); });
-    GameApplication* app = GameApplication::Instance();
+    // Asking for the application would make one, and that one starts the game over.
+    GameApplication* app = GameApplication::HasInstance() ? GameApplication::Instance() : nullptr;
     if (!app || !Wanted(*app)) gameObject()->SetActive(false);
 }
 
 void BtnChannel::OnClick() {
     if (!OrloUtils::CanClick("click", kThrottle)) return;
-    if (GameApplication* app = GameApplication::Instance()) Call(*app);
+    if (GameApplication::HasInstance())
+        if (GameApplication* app = GameApplication::Instance()) Call(*app);
 }
 
 void BtnChannel::Visit(engine::FieldVisitor& v) {

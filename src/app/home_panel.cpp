@@ -96,7 +96,8 @@ void HomePanel::SuperOnStart() {
     UpdatePrice();
     UpdateNewWeapon();
     UpdateGuide();
-    if (GameApplication* app = GameApplication::Instance()) app->ShowBannerNoRemote(false);
+    if (GameApplication::HasInstance())
+        if (GameApplication* app = GameApplication::Instance()) app->ShowBannerNoRemote(false);
 }
 
 void HomePanel::UpdatePrice(int) {

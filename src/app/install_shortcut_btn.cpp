@@ -24,7 +24,8 @@ bool InstallShortcutBtn::PayInstallGold() {
 }
 
 void InstallShortcutBtn::Start() {
-    GameApplication* app = GameApplication::Instance();
+    // Asking for the application would make one, and that one starts the game over.
+    GameApplication* app = GameApplication::HasInstance() ? GameApplication::Instance() : nullptr;
     if (!app || app->IsInstallShortcut()) {
         engine::Destroy(gameObject());
         return;
@@ -38,7 +39,8 @@ void InstallShortcutBtn::Start() {
 
 void InstallShortcutBtn::OnClick() {
     if (!SKTools::CanClick("cloth", kThrottle)) return;
-    if (GameApplication* app = GameApplication::Instance()) app->InstallShortcut();
+    if (GameApplication::HasInstance())
+        if (GameApplication* app = GameApplication::Instance()) app->InstallShortcut();
 }
 
 void InstallShortcutBtn::OnInstallShortcutSuccess() {

@@ -190,6 +190,7 @@ void WinPanel::OnTweenEnd(WeaponTemplate::Ptr temp_weapon, int count) {
     if (GetWeaponPanel* view = sGetWeaponPanel.Get()) {
         view->gameObject()->SetActive(true);
         view->UpdateWeapon(temp_weapon);
+        view->OpenForAnimation<GetWeaponPanel>("open", 1.0f);
     }
     GoodsManager::SignGoods(GoodsType::Weapon, SignActionType::WaitLevelUp, "");
     for (const auto& row : GameArchives::WeaponTemp())
@@ -317,8 +318,8 @@ void WinPanel::OnClickChangeSceneStyle() {
     int now = GoodsManager::GetSignGoods(GoodsType::SceneStyle, SignActionType::NowSceneStyle, 0);
     if (now < 0 || now >= count) {
         const int clamped = now < 0 ? 0 : count - 1;
-        engine::Log::Error("stored scene style {} is outside the {} styles; counted from {}", now,
-                           count, clamped);
+        engine::Log::Warning("stored scene style {} is outside the {} styles; counted from {}", now,
+                             count, clamped);
         now = clamped;
     }
     const int next = now + 1 >= count ? 0 : now + 1;

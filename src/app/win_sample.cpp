@@ -2,6 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/tween/tweens.h"
 #include "src/app/lose_panel.h"
 #include "src/app/win_panel.h"
 #include "src/archive/game_archives.h"
@@ -32,17 +33,25 @@ void WinSample::Start() {
         const int short1 = uzi ? uzi->TextConditions - 1 : 0;
         const int have = GoodsManager::GetCount(GoodsType::WeaponDebris, "uzi");
         GoodsManager::AddGoodsCount(GoodsType::WeaponDebris, "uzi", short1 - have, "null");
+    } else if (s_Case == "ge") {
+        GoodsManager::AddGoods(GoodsType::Skin, "crown", "null");
+        GoodsManager::UseGoods(GoodsType::Skin, "crown");
     } else if (s_Case != "fragment") {
-        engine::Log::Error("WinSample: unknown case \"{}\" (fragment, reward or lose)", s_Case);
+        engine::Log::Error("WinSample: unknown case \"{}\" (fragment, reward, ge or lose)", s_Case);
     }
-    pm->Create<WinPanel>(
+    WinPanel* win = pm->Create<WinPanel>(
         "UI/Prefabs/WinPanel", canvas->transform(), [gold](WinPanel* p) { p->i_GetGold = gold; },
         PanelManager::OpenType::Animator);
+    if (!win || f_AutoNext < 0) return;
+    engine::Ref<WinPanel> panel(win);
+    engine::tweens::DelayedCall(f_AutoNext, [panel] {
+        if (WinPanel* p = panel.Get()) p->OnClickNext();
+    }).SetTarget(win);
 }
 
 void WinSample::Visit(engine::FieldVisitor& v) {
     Super::Visit(v);
-    v("s_Case", s_Case)("i_Gold", i_Gold);
+    v("s_Case", s_Case)("i_Gold", i_Gold)("f_AutoNext", f_AutoNext);
 }
 
 }  // namespace game

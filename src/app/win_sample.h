@@ -4,8 +4,11 @@
 // a data folder of its own (--data-dir).
 //   "fragment": a fresh player's first win, the bar filling toward the first weapon;
 //   "reward": the win that completes a later weapon, offered through an ad;
+//   "ge": a win in a skin that adds gold, its badge and the count-up;
 //   "lose": a lost level.
 #include <string>
+
+#include "engine/core/object.h"
 
 #include "engine/core/component.h"
 
@@ -16,6 +19,9 @@ class WinSample : public engine::Behaviour {
   public:
     std::string s_Case = "fragment";
     int i_Gold = 26;
+    // Seconds after which the win panel is left through its first shown way on (a look at
+    // the coin flight); below 0 never.
+    float f_AutoNext = -1.0f;
 
     void Start() override;
     void Visit(engine::FieldVisitor& v) override;

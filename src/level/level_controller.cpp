@@ -43,7 +43,11 @@ void LevelController::Start() {
 }
 
 void LevelController::OnDestroy() {
-    if (TimerManager* timers = TimerManager::Instance()) timers->DoKill(std::string(kLoadNextNode));
+    // The sight reset of a run under way would otherwise call into the next scene.
+    if (TimerManager* timers = TimerManager::Instance()) {
+        timers->DoKill(std::string(kLoadNextNode));
+        timers->DoKill(TimerTag(this));
+    }
     if (sPlayer && playerDieToken_) sPlayer->ED_OnDie.Remove(playerDieToken_);
     if (sInstance.Get() == this) sInstance.Reset();
 }

@@ -168,7 +168,9 @@ void ShootingController::ChangeCameraState(CameraState state) {
                          UseShotCamera(true);
                      }))
             .SetId(TimerTag(kStateTimer));
-    } else if (from == S::CombatIdle && (state == S::Follow || state == S::Win)) {
+    } else if ((from == S::CombatIdle || from == S::Follow) &&
+               (state == S::Follow || state == S::Win)) {
+        // From the run too: a stop cleared before the cart arrives can end the level.
         stop();
         leaveCombat();
     } else if (from == S::CombatShot && state == S::CombatIdle) {

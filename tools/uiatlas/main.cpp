@@ -271,6 +271,172 @@ std::vector<Picture> WeaponSprites(const std::vector<std::string>& weapons) {
     return out;
 }
 
+// ---- home screen icons: white glyphs on clear, tinted by the image colour ----------
+
+float Segment(float x, float y, float ax, float ay, float bx, float by, float r) {
+    const float px = x - ax, py = y - ay, dx = bx - ax, dy = by - ay;
+    const float t = std::clamp((px * dx + py * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
+    return std::hypot(px - dx * t, py - dy * t) - r;
+}
+// Inside of the triangle abc (either winding), as a rough distance.
+float Triangle(float x, float y, float ax, float ay, float bx, float by, float cx, float cy) {
+    auto edge = [&](float px, float py, float qx, float qy) {
+        const float ex = qx - px, ey = qy - py, len = std::hypot(ex, ey);
+        return ((x - px) * ey - (y - py) * ex) / len;
+    };
+    const float e1 = edge(ax, ay, bx, by), e2 = edge(bx, by, cx, cy), e3 = edge(cx, cy, ax, ay);
+    const float inA = std::max({e1, e2, e3}), inB = std::max({-e1, -e2, -e3});
+    return std::min(inA, inB);
+}
+float Ring(float x, float y, float cx, float cy, float r, float w) {
+    return std::fabs(Circle(x, y, cx, cy, r)) - w;
+}
+using Sdf = std::function<float(float, float)>;
+Sdf Union(std::vector<Sdf> parts) {
+    return [parts](float x, float y) {
+        float d = 1e9f;
+        for (const auto& f : parts)
+            d = std::min(d, f(x, y));
+        return d;
+    };
+}
+
+Picture Icon(const std::string& name, const Sdf& shape, bool slashed = false) {
+    constexpr Rgba kWhite{1, 1, 1, 1};
+    Picture p(name, 128, 128);
+    p.Fill(shape, kWhite);
+    if (slashed) {
+        p.Fill([](float x, float y) { return Segment(x, y, 22, 22, 106, 106, 11); },
+               {0.12f, 0.14f, 0.2f, 1});
+        p.Fill([](float x, float y) { return Segment(x, y, 24, 24, 104, 104, 6); },
+               {0.93f, 0.3f, 0.25f, 1});
+    }
+    return p;
+}
+
+std::vector<Picture> HomeSprites() {
+    const Sdf gear = [](float x, float y) {
+        const float a = std::atan2(y - 64, x - 64), r = std::hypot(x - 64, y - 64);
+        const float tooth = std::cos(a * 8) > 0.3f ? 50.0f : 40.0f;
+        return std::max(r - tooth, 18 - r);
+    };
+    const Sdf note = Union({[](float x, float y) { return Circle(x, y, 42, 96, 15); },
+                            [](float x, float y) { return Circle(x, y, 92, 86, 15); },
+                            [](float x, float y) { return RoundRect(x, y, 53, 60, 4, 36, 2); },
+                            [](float x, float y) { return RoundRect(x, y, 103, 50, 4, 36, 2); },
+                            [](float x, float y) { return Segment(x, y, 53, 28, 103, 18, 8); }});
+    const Sdf speaker =
+        Union({[](float x, float y) { return RoundRect(x, y, 30, 64, 14, 18, 3); },
+               [](float x, float y) { return Triangle(x, y, 30, 64, 68, 24, 68, 104); },
+               [](float x, float y) { return std::max(Ring(x, y, 68, 64, 22, 5), 78 - x); },
+               [](float x, float y) { return std::max(Ring(x, y, 68, 64, 40, 5), 84 - x); }});
+    const Sdf phone = Union({[](float x, float y) {
+                                 return std::max(RoundRect(x, y, 64, 64, 22, 40, 8),
+                                                 -RoundRect(x, y, 64, 60, 14, 28, 3));
+                             },
+                             [](float x, float y) { return Segment(x, y, 22, 44, 22, 84, 4); },
+                             [](float x, float y) { return Segment(x, y, 10, 52, 10, 76, 4); },
+                             [](float x, float y) { return Segment(x, y, 106, 44, 106, 84, 4); },
+                             [](float x, float y) { return Segment(x, y, 118, 52, 118, 76, 4); }});
+    const Sdf cart = Union({[](float x, float y) { return Segment(x, y, 10, 26, 28, 26, 6); },
+                            [](float x, float y) { return Segment(x, y, 28, 26, 40, 84, 6); },
+                            [](float x, float y) { return Segment(x, y, 40, 84, 100, 84, 6); },
+                            [](float x, float y) { return RoundRect(x, y, 70, 54, 36, 18, 6); },
+                            [](float x, float y) { return Circle(x, y, 48, 104, 10); },
+                            [](float x, float y) { return Circle(x, y, 94, 104, 10); }});
+    const Sdf clipboard =
+        Union({[](float x, float y) {
+                   return std::max(RoundRect(x, y, 64, 68, 40, 50, 8),
+                                   -RoundRect(x, y, 64, 70, 30, 40, 3));
+               },
+               [](float x, float y) { return RoundRect(x, y, 64, 18, 18, 9, 4); },
+               [](float x, float y) { return Segment(x, y, 46, 52, 84, 52, 5); },
+               [](float x, float y) { return Segment(x, y, 46, 72, 84, 72, 5); },
+               [](float x, float y) { return Segment(x, y, 46, 92, 72, 92, 5); }});
+    const Sdf video = [](float x, float y) {
+        return std::max(RoundRect(x, y, 64, 64, 52, 40, 12),
+                        -Triangle(x, y, 50, 42, 50, 86, 88, 64));
+    };
+    const Sdf heart =
+        Union({[](float x, float y) { return Circle(x, y, 42, 46, 26); },
+               [](float x, float y) { return Circle(x, y, 86, 46, 26); },
+               [](float x, float y) { return Triangle(x, y, 17, 56, 111, 56, 64, 112); }});
+    const Sdf up = Union({[](float x, float y) { return Triangle(x, y, 64, 10, 14, 62, 114, 62); },
+                          [](float x, float y) { return RoundRect(x, y, 64, 86, 20, 30, 4); }});
+    const Sdf down = [](float x, float y) {
+        return std::min(Triangle(x, y, 64, 118, 14, 66, 114, 66),
+                        RoundRect(x, y, 64, 42, 20, 30, 4));
+    };
+    const Sdf house =
+        Union({[](float x, float y) { return Triangle(x, y, 64, 10, 8, 60, 120, 60); },
+               [](float x, float y) {
+                   return std::max(RoundRect(x, y, 64, 86, 40, 32, 4),
+                                   -RoundRect(x, y, 64, 86, 22, 20, 2));
+               },
+               [](float x, float y) { return RoundRect(x, y, 64, 86, 4, 16, 1); },
+               [](float x, float y) { return RoundRect(x, y, 64, 86, 16, 4, 1); }});
+    const Sdf wrench =
+        Union({[](float x, float y) { return Segment(x, y, 40, 88, 96, 32, 11); },
+               [](float x, float y) {
+                   return std::max(Circle(x, y, 34, 94, 26), -RoundRect(x, y, 22, 106, 10, 10, 3));
+               }});
+    const Sdf shield = [](float x, float y) {
+        const float top = RoundRect(x, y, 64, 44, 42, 32, 10);
+        return std::min(top, Triangle(x, y, 22, 56, 106, 56, 64, 118));
+    };
+    const Sdf bubble =
+        Union({[](float x, float y) { return RoundRect(x, y, 64, 54, 52, 38, 18); },
+               [](float x, float y) { return Triangle(x, y, 36, 80, 62, 84, 30, 114); }});
+    const Sdf clock = Union({[](float x, float y) { return Ring(x, y, 64, 64, 46, 7); },
+                             [](float x, float y) { return Segment(x, y, 64, 64, 64, 34, 6); },
+                             [](float x, float y) { return Segment(x, y, 64, 64, 86, 74, 6); }});
+    const Sdf door =
+        Union({[](float x, float y) {
+                   return std::max(RoundRect(x, y, 44, 64, 32, 52, 6),
+                                   -RoundRect(x, y, 44, 64, 22, 42, 3));
+               },
+               [](float x, float y) { return Segment(x, y, 56, 64, 104, 64, 7); },
+               [](float x, float y) { return Triangle(x, y, 122, 64, 98, 42, 98, 86); }});
+    const Sdf grid = Union({[](float x, float y) { return RoundRect(x, y, 38, 38, 24, 24, 7); },
+                            [](float x, float y) { return RoundRect(x, y, 90, 38, 24, 24, 7); },
+                            [](float x, float y) { return RoundRect(x, y, 38, 90, 24, 24, 7); },
+                            [](float x, float y) { return RoundRect(x, y, 90, 90, 24, 24, 7); }});
+    const Sdf bang = Union({[](float x, float y) { return RoundRect(x, y, 64, 50, 10, 34, 8); },
+                            [](float x, float y) { return Circle(x, y, 64, 104, 11); }});
+    const Sdf finger = Union({[](float x, float y) { return RoundRect(x, y, 58, 40, 11, 34, 10); },
+                              [](float x, float y) { return RoundRect(x, y, 72, 88, 34, 28, 16); },
+                              [](float x, float y) { return Segment(x, y, 47, 88, 30, 66, 9); }});
+
+    std::vector<Picture> out;
+    out.push_back(Icon("home_gear", gear));
+    out.push_back(Icon("home_music", note));
+    out.push_back(Icon("home_music_off", note, true));
+    out.push_back(Icon("home_sound", speaker));
+    out.push_back(Icon("home_sound_off", speaker, true));
+    out.push_back(Icon("home_vibrate", phone));
+    out.push_back(Icon("home_vibrate_off", phone, true));
+    out.push_back(Icon("home_shop", cart));
+    out.push_back(Icon("home_task", clipboard));
+    out.push_back(Icon("home_video", video));
+    out.push_back(Icon("home_heart", heart));
+    out.push_back(Icon("home_up", up));
+    out.push_back(Icon("home_down", down));
+    out.push_back(Icon("home_shortcut", house));
+    out.push_back(Icon("home_dev", wrench));
+    out.push_back(Icon("home_privacy", shield));
+    out.push_back(Icon("home_rules", clipboard));
+    out.push_back(Icon("home_feedback", bubble));
+    out.push_back(Icon("home_playtime", clock));
+    out.push_back(Icon("home_logout", door));
+    out.push_back(Icon("home_more", grid));
+    out.push_back(Icon("home_bang", bang));
+    out.push_back(Icon("home_finger", finger));
+    out.push_back(Panel("home_round", 64, 30, {1, 1, 1, 1}, {0.8f, 0.8f, 0.82f, 1}));
+    out.push_back(
+        Panel("home_card", 64, 24, {0.118f, 0.149f, 0.22f, 0.92f}, {0.55f, 0.65f, 0.85f, 1}));
+    return out;
+}
+
 struct Atlas {
     int w = 1024, h = 0;
     std::vector<uint8_t> rgba;
@@ -350,12 +516,16 @@ int main(int argc, char** argv) {
     }
     auto game = GameSprites(weapons, skins);
     auto weapon = WeaponSprites(weapons);
+    auto home = HomeSprites();
     const Atlas ga = Pack(game, "UI/GameAtlas"), wa = Pack(weapon, "UI/WeaponAtlas");
+    const Atlas ha = Pack(home, "UI/HomeAtlas");
     const std::vector<std::pair<fs::path, std::string>> files = {
         {assets / "UI/Game.atlas", ga.json.dump(1) + "\n"},
         {assets / "UI/GameAtlas.png", Png(ga)},
         {assets / "UI/Weapon.atlas", wa.json.dump(1) + "\n"},
         {assets / "UI/WeaponAtlas.png", Png(wa)},
+        {assets / "UI/Home.atlas", ha.json.dump(1) + "\n"},
+        {assets / "UI/HomeAtlas.png", Png(ha)},
     };
     int stale = 0;
     for (const auto& [path, bytes] : files) {

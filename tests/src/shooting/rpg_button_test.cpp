@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/game_object.h"
+#include "engine/core/world.h"
 #include "engine/ui/text.h"
 #include "src/app/popup_tips_panel.h"
 #include "src/archive/goods_manager.h"
@@ -32,6 +33,11 @@ class RPGButtonTest : public ::testing::Test, public apptest::StartedGame {
     RPGButtonTest() {
         EXPECT_TRUE(Start());
         if (!h.Find("UICanva")) h.Instantiate("UI/Prefabs/UICanva");
+        // The game scene's own button would share the counts: each test makes its own.
+        h.StepFrames(2);
+        for (RPGButton* scenes : h.world().FindObjectsOfType<RPGButton>(true))
+            engine::Destroy(scenes->gameObject());
+        h.StepFrames(1);
         bridge->Answer("IsIncentivizedAdAvailableForTag", true);
     }
     RPGButton* Make() {
