@@ -31,12 +31,20 @@ BotRunResult RunBot(engine::Engine& engine, const BotRunOptions& options, std::o
     tape.chapter = GameArchives::ChapterIndex();
     tape.chapters = wanted;
     tape.skill = options.skill.name;
+    tape.seconds = options.maxSeconds;
     PlayerBot bot(options.skill, options.seed);
     ChapterWatch watch;
     size_t nextTouch = 0;
     float lastEnd = engine::Time::unscaledTime();
+    const float started = lastEnd;
+    bool timeUp = false;
     while (static_cast<int>(result.chapters.size()) < wanted &&
            !engine::Application::isQuitting()) {
+        const float limit = played ? played->seconds : options.maxSeconds;
+        if (limit > 0.0f && engine::Time::unscaledTime() - started + 1e-4f >= limit) {
+            timeUp = true;
+            break;
+        }
         if (played) {
             const int frame = engine::Time::frameCount();
             while (nextTouch < played->touches.size() && played->touches[nextTouch].frame <= frame)
@@ -57,6 +65,11 @@ BotRunResult RunBot(engine::Engine& engine, const BotRunOptions& options, std::o
         }
     }
     result.nodes = watch.nodes();
+    if (timeUp) {
+        const LevelController* level = LevelController::Instance();
+        result.nodes.push_back({GameArchives::ChapterIndex(), -1, engine::Time::frameCount(),
+                                level ? GameStateHash(*level, -1) : 0});
+    }
     if (played && result.error.empty()) {
         if (std::string diff = played->FirstDifference(result.nodes); !diff.empty())
             result.error = "the replay differs from " + *options.replay + " at " + diff;

@@ -38,6 +38,13 @@ uint64_t GameStateHash(const LevelController& level, int node) {
     f.Add(static_cast<uint64_t>(level.i_GetGold));
     if (const CharacterController* p = level.sPlayer.Get())
         f.Add(static_cast<uint64_t>(static_cast<uint32_t>(p->f_Hp)));
+    // The aim, so that input shows before it kills anything.
+    if (auto* world = engine::World::CurrentOrNull())
+        if (const auto* sc = world->FindObjectOfType<ShootingController>())
+            if (const engine::Transform* view = sc->tran_ShotView.Get()) {
+                const engine::Quaternion q = view->localRotation();
+                f.Add(q.w), f.Add(q.x), f.Add(q.y), f.Add(q.z);
+            }
     for (const CharacterEnemy* e : level.GetAllLiveEnemy()) {
         f.Add(static_cast<uint64_t>(static_cast<uint32_t>(e->f_Hp)));
         const engine::Vector3 at = e->transform()->position();

@@ -23,8 +23,8 @@ struct ChapterResult {
 };
 std::ostream& operator<<(std::ostream& out, const ChapterResult& r);
 
-// A hash of what a replay must reproduce: the stop, the player's health, the gold
-// counted, and every live enemy's health and place (bit for bit).
+// A hash of what a replay must reproduce: the stop, the gold counted, the player's health,
+// the aim, and every live enemy's health and place (bit for bit).
 uint64_t GameStateHash(const LevelController& level, int node);
 
 struct NodeHash {

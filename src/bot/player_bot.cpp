@@ -135,6 +135,9 @@ void PlayerBot::Aim() {
     const engine::Vector2 error = kept->screen + aimOffset_ - crosshair;
     if (glm::length(kept->screen - crosshair) < kOnTarget * engine::Camera::ScreenSize().y)
         onTargetAt_ = now;
+    // Close enough is left alone: chasing the last pixels against the recoil only walks
+    // the finger off the screen.
+    if (glm::length(error) < kOnTarget * 0.5f * engine::Camera::ScreenSize().y) return;
     engine::Vector2 step = error * skill_.aimGain;
     const float cap = kMaxDragPerFrame * engine::Camera::ScreenSize().y;
     if (glm::length(step) > cap) step *= cap / glm::length(step);

@@ -27,7 +27,7 @@ std::string ReplayTape::Save(const std::string& file) const {
     std::ofstream out(file, std::ios::trunc);
     if (!out) return "cannot write " + file;
     out << kMagic << " " << kVersion << "\nseed " << seed << "\nchapter " << chapter
-        << "\nchapters " << chapters << "\nskill " << skill << "\n";
+        << "\nchapters " << chapters << "\nseconds " << seconds << "\nskill " << skill << "\n";
     for (const TouchEvent& t : touches)
         out << "t " << t.frame << " " << KindLetter(t.kind) << " " << t.point.x << " " << t.point.y
             << "\n";
@@ -70,6 +70,8 @@ std::optional<ReplayTape> ReplayTape::Load(const std::string& file, std::string&
             ok = static_cast<bool>(s >> tape.chapter) && tape.chapter >= 1;
         } else if (key == "chapters") {
             ok = static_cast<bool>(s >> tape.chapters) && tape.chapters >= 1;
+        } else if (key == "seconds") {
+            ok = static_cast<bool>(s >> tape.seconds) && tape.seconds >= 0.0f;
         } else if (key == "skill") {
             s >> tape.skill;
         } else if (key == "t") {

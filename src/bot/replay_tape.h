@@ -3,9 +3,9 @@
 // asked for) and its input, and the state hash at every stop it passed, to check a
 // playback against. Text, one item a line:
 //   railshot-replay 1
-//   seed 7 / chapter 1 / chapters 3 / skill sharp
+//   seed 7 / chapter 1 / chapters 3 / seconds 0 / skill sharp
 //   t <frame> d|m|u <x> <y>          a touch
-//   n <chapter> <node> <frame> <hash> a stop passed
+//   n <chapter> <node> <frame> <hash> a stop passed (node -1: where a timed run ended)
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,6 +20,7 @@ struct ReplayTape {
     uint64_t seed = 1;
     int chapter = 1;
     int chapters = 1;
+    float seconds = 0.0f;  // positive: the run stopped after this long
     std::string skill;
     std::vector<TouchEvent> touches;
     std::vector<NodeHash> nodes;
