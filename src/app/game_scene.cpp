@@ -1,10 +1,13 @@
 #include "src/app/game_scene.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/input.h"
 #include "engine/core/log.h"
+#include "engine/physics/physics.h"
 #include "src/app/home_panel.h"
+#include "src/app/hp_hud.h"
 #include "src/app/lose_panel.h"
 #include "src/app/win_panel.h"
 #include "src/archive/game_archives.h"
@@ -46,8 +49,21 @@ engine::Transform* GameScene::PanelCanvas() {
     return canvas ? canvas->transform() : nullptr;
 }
 
+void GameScene::IgnoreOwnBullets() {
+    constexpr int kPlayerBullet = 9, kEnemyBullet = 10;
+    // A bullet leaves from inside its shooter's body and the other bullets in flight.
+    for (int layer : {CharacterController::kPlayerRagdollLayer,
+                      ShootingController::kFirstPersonLayer, SkinController::kHeadwearLayer,
+                      BulletController::kCharacterLayer, kPlayerBullet, kEnemyBullet})
+        engine::Physics::IgnoreLayerCollision(kPlayerBullet, layer);
+    for (int layer : {CharacterController::kEnemyRagdollLayer, BulletController::kCharacterLayer,
+                      BulletController::kAircraftLayer, kEnemyBullet})
+        engine::Physics::IgnoreLayerCollision(kEnemyBullet, layer);
+}
+
 void GameScene::Awake() {
     Super::Awake();
+    IgnoreOwnBullets();
     sInstance.Reset(this);
     OfflineEarningsPanel::OpenGame();
     WireLevel();
@@ -99,6 +115,7 @@ void GameScene::WireLevel() {
     }
     level->en_MapType = en_MapType;
     level->ED_InitializeScene = [this] { Initialize(); };
+    level->ED_OnNodeStart = [this](NodeData* node) { OnNodeStart(node); };
     level->ED_OnDropOutSkin = [this](std::string key, engine::Vector3 point) {
         OnDropOutSkin(key, point);
     };
@@ -136,6 +153,22 @@ void GameScene::WireLevel() {
     shoot->ED_NodeEnemies = [lc] {
         return lc ? lc->GetAllLiveEnemy() : std::vector<CharacterEnemy*>{};
     };
+}
+
+void GameScene::OnNodeStart(NodeData* node) {
+    std::erase_if(watched_, [](const Watched& w) { return !w.enemy; });
+    for (const auto& ref : node->lis_EnemyController) {
+        CharacterEnemy* e = ref ? ref->sEnemy.Get() : nullptr;
+        if (!e || e->b_IsDie) continue;
+        auto it = std::find_if(watched_.begin(), watched_.end(),
+                               [e](const Watched& w) { return w.enemy.Get() == e; });
+        if (it == watched_.end()) {
+            watched_.push_back(
+                {engine::Ref<CharacterEnemy>(e), engine::Ref<HPHUD>(HPHUD::Watch(e))});
+        } else if (!it->bar || it->bar->character.Get() != e) {
+            it->bar.Reset(HPHUD::Attach(e, e->tran_HUD.Get()));
+        }
+    }
 }
 
 void GameScene::Initialize() {

@@ -3,6 +3,7 @@
 // makes the player, loads the carried weapon and skin, opens the screens of the loop and
 // relays the level's events to them.
 #include <string>
+#include <vector>
 
 #include "engine/core/callbacks.h"
 #include "engine/core/game_object.h"
@@ -19,6 +20,7 @@
 namespace game {
 
 class HomePanel;
+class HPHUD;
 class WinPanel;
 class LosePanel;
 
@@ -82,7 +84,11 @@ class GameScene : public SceneBase {
 
   private:
     void WireLevel();
+    // The layer pairs that never collide in a level.
+    static void IgnoreOwnBullets();
     void WireRPGButton();
+    // The health bar and the damage numbers of each enemy of the stop.
+    void OnNodeStart(NodeData* node);
     void ShowPlayerBody();
     // The worn skin's element and its chance growth, for the shots.
     void PassSkinToShooting();
@@ -98,6 +104,13 @@ class GameScene : public SceneBase {
     LoopState state_ = LoopState::Home;
     int delayTag_ = 0;  // its address tags the delays
     engine::Ref<engine::GameObject> playerObject_;
+    // Enemies come back with their maps from the pool: their numbers are wired once, a
+    // bar is attached again after its last one went.
+    struct Watched {
+        engine::Ref<CharacterEnemy> enemy;
+        engine::Ref<HPHUD> bar;
+    };
+    std::vector<Watched> watched_;
 };
 
 }  // namespace game

@@ -123,6 +123,7 @@ void LevelController::GameNode() {
         if (enemy->sEnemy) enemy->sEnemy->ED_NodeEnemies = [this] { return GetAllLiveEnemy(); };
         enemy->ReadyComplete();
     }
+    ED_OnNodeStart(node);
     if (sPlayer) sPlayer->SetShotType(static_cast<int>(node->e_ShotType));
     // Counted before the start: a stop that passes on arrival reports its own number.
     ++i_GameNode;

@@ -55,6 +55,7 @@ class LevelController : public engine::Behaviour {
     // The scene's side: a fresh player before each build, and the skins dropped.
     ED_Void ED_InitializeScene;
     ED_2Param<std::string, engine::Vector3> ED_OnDropOutSkin;
+    ED_1Param<NodeData*> ED_OnNodeStart;  // its enemies are wired and started
     // The shooting controller's side.
     ED_2Param<RouteCameraState, NodeData*> ED_ShootChangeCameraState;
     ED_Void ED_ShootStartGame;

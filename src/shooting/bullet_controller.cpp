@@ -1,7 +1,9 @@
 #include "src/shooting/bullet_controller.h"
 
 #include "engine/core/log.h"
+#include "engine/core/time.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
 #include "src/level/body_controller.h"
 #include "src/level/plane_controller.h"
 #include "src/level/prop_shelter.h"
@@ -88,6 +90,23 @@ void BulletController::OnCollisionEnter(const engine::Collision& c) {
 void BulletController::OnTriggerEnter(engine::Collider* other) {
     if (b_BulletFailure || !other) return;
     CollisionEnter(other->gameObject(), engine::Vector3(0.0f));
+}
+
+void BulletController::FixedUpdate() {
+    if (b_BulletFailure || !srigidbody || srigidbody->isKinematic()) return;
+    const engine::Vector3 v = srigidbody->velocity();
+    const float step = glm::length(v) * engine::Time::fixedDeltaTime();
+    if (step < 1e-4f) return;
+    const int own = gameObject()->layer();
+    uint32_t mask = 0;
+    for (int layer = 0; layer < 32; ++layer)
+        if (layer != own && !engine::Physics::GetIgnoreLayerCollision(own, layer))
+            mask |= 1u << layer;
+    engine::RaycastHit hit;
+    if (engine::Physics::Raycast(transform()->position(), v / glm::length(v), hit, step, mask,
+                                 engine::QueryTriggerInteraction::Ignore) &&
+        hit.collider && hit.gameObject() != gameObject())
+        CollisionEnter(hit.gameObject(), hit.point);
 }
 
 void BulletController::SetVelocity(const engine::Vector3& v) {

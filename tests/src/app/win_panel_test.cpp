@@ -317,6 +317,29 @@ TEST_F(WinPanelTest, AStoredStyleOutOfRangeIsClampedBeforeTheChange) {
     }
 }
 
+TEST_F(WinPanelTest, AStyleChangeFromChapterFiveOnAsksForAnInterstitial) {
+    bridge->Answer("IsInterstitialAdAvailableForTag", true);
+    struct Case {
+        int chapterWon;
+        int shown;
+    };
+    for (const Case c : {Case{3, 0}, Case{4, 1}}) {
+        SCOPED_TRACE(c.chapterWon);
+        PlayerPrefsManager::SetInt(PrefsKeys::kChapterIndex, c.chapterWon);
+        engine::WallClock::Set(engine::WallClock::SecondsOf(2040, 1, 1) + 3600.0 * c.chapterWon);
+        bridge->ClearCalls();
+        Win();
+        panel->OnClickChangeSceneStyle();
+        EXPECT_EQ(bridge->CountOf("ShowInterstitialAdForTag"), c.shown);
+        EXPECT_EQ(CountEvents("ads_interstitial"), c.shown);
+        if (c.shown) {
+            EXPECT_NE(Events().back().second.find("from,chapter_end"), std::string::npos);
+        }
+        ASSERT_TRUE(h.StepUntil([] { return !LoadingScene::Loading; }, 10.0f));
+        Stage();
+    }
+}
+
 TEST_F(WinPanelTest, ALostLevelPaysItsGoldAtOnceAndRetries) {
     const int before = Gold();
     int resets = 0;

@@ -91,13 +91,13 @@ TEST(UGUIAnimationEvent, DoCallBackEventsRunsTheKeysInOrderSkippingUnknownOnes) 
     ev->ClearCallBackEvent();
     ev->DoCallBackEvent("a");
     EXPECT_EQ(seen.size(), 2u);
-    // A panel without a controller opened by animation opens at once and is not
-    // destroyed by an animated close.
+    // A panel without a controller opened by animation opens at once, and an animated
+    // close has nothing to wait for: it closes at once rather than staying up.
     TestPanel* plain = PanelManager::Instance()->Create<TestPanel>(
         "UI/Prefabs/TestPanel", ui.canvas, {}, PanelManager::OpenType::Animator, 0.3f);
     PanelManager::Instance()->ClosePanel(plain, PanelManager::CloseType::Animator, {}, 0.3f);
     ui.h.StepSeconds(1.0f);
-    EXPECT_TRUE(Alive(plain));
+    EXPECT_FALSE(Alive(plain));
 }
 
 }  // namespace
