@@ -16,16 +16,37 @@ void BotHands::Inject(const TouchEvent& e) {
         case TouchKind::Up:
             engine::Input::InjectTouchUp(e.point);
             break;
+        case TouchKind::KeyDown:
+        case TouchKind::KeyUp:
+            engine::Input::InjectKey(e.key, e.kind == TouchKind::KeyDown);
+            break;
     }
 }
 
 void BotHands::Give(TouchKind kind, engine::Vector2 point) {
     // Rounded to whole pixels as a screen reports them: a record in text reads back exactly.
     point = glm::round(point);
-    const TouchEvent e{engine::Time::frameCount(), kind, point};
+    const TouchEvent e{engine::Time::frameCount(), kind, point, {}};
     Inject(e);
     touches_.push_back(e);
     at_ = point;
+}
+
+void BotHands::PressKey(const std::string& name) {
+    const TouchEvent e{engine::Time::frameCount(), TouchKind::KeyDown, engine::Vector2(0.0f), name};
+    Inject(e);
+    touches_.push_back(e);
+    held_.push_back(name);
+}
+
+void BotHands::ReleaseKeys() {
+    for (const std::string& name : held_) {
+        const TouchEvent e{engine::Time::frameCount(), TouchKind::KeyUp, engine::Vector2(0.0f),
+                           name};
+        Inject(e);
+        touches_.push_back(e);
+    }
+    held_.clear();
 }
 
 void BotHands::Down(engine::Vector2 point) {

@@ -3,18 +3,21 @@
 // player's would, and is written down with the frame it was given in, so a run can be
 // recorded and played back.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/core/math.h"
 
 namespace game {
 
-enum class TouchKind : uint8_t { Down, Move, Up };
+// Down, Move, Up: the finger; KeyDown, KeyUp: a key (the point is unused).
+enum class TouchKind : uint8_t { Down, Move, Up, KeyDown, KeyUp };
 
 struct TouchEvent {
     int frame = 0;  // engine frame count when injected (applied at the next frame's start)
     TouchKind kind = TouchKind::Down;
     engine::Vector2 point{0.0f};
+    std::string key;  // KeyDown, KeyUp: the key's name
     bool operator==(const TouchEvent&) const = default;
 };
 
@@ -23,6 +26,9 @@ class BotHands {
     void Down(engine::Vector2 point);
     void Move(engine::Vector2 point);
     void Up();
+    // A key pressed this frame and released the next (Release()).
+    void PressKey(const std::string& name);
+    void ReleaseKeys();
     bool down() const { return down_; }
     engine::Vector2 at() const { return at_; }
     const std::vector<TouchEvent>& touches() const { return touches_; }
@@ -36,6 +42,7 @@ class BotHands {
     bool down_ = false;
     engine::Vector2 at_{0.0f};
     std::vector<TouchEvent> touches_;
+    std::vector<std::string> held_;
 };
 
 }  // namespace game

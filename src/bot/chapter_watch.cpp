@@ -7,6 +7,7 @@
 #include "engine/core/format.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
+#include "src/app/game_scene.h"
 #include "src/archive/game_archives.h"
 #include "src/shooting/shooting_controller.h"
 
@@ -58,10 +59,6 @@ ChapterWatch::~ChapterWatch() {
 }
 
 void ChapterWatch::Unfollow() {
-    if (LevelController* l = level_.Get()) {
-        l->ED_OnGameWin.Remove(winToken_);
-        l->ED_OnNodePass.Remove(nodeToken_);
-    }
     if (WeaponController* w = weapon_.Get()) w->ED_DoShoting.Remove(shotToken_);
     // Pooled enemies come back with their listeners: ours go with the chapter.
     for (auto& [enemy, token] : enemies_)
@@ -77,14 +74,15 @@ void ChapterWatch::Follow(LevelController* level) {
     level_.Reset(level);
     started_ = finished_ = false;
     current_ = {};
-    if (!level) return;
-    winToken_ = level->ED_OnGameWin.Add([this](int gold) { End(true, gold); });
-    nodeToken_ = level->ED_OnNodePass.Add([this](int node) {
-        const NodeHash n{current_.chapter, node, engine::Time::frameCount(),
-                         GameStateHash(*level_.Get(), node)};
-        nodes_.push_back(n);
-        if (onNode) onNode(n);
-    });
+    lastNode_ = level ? level->i_GameNode : 0;
+}
+
+void ChapterWatch::Mark(int node) {
+    const LevelController* level = level_.Get();
+    const NodeHash n{current_.chapter, node, engine::Time::frameCount(),
+                     level ? GameStateHash(*level, node) : 0};
+    nodes_.push_back(n);
+    if (onNode) onNode(n);
 }
 
 void ChapterWatch::FollowEnemies() {
@@ -138,15 +136,31 @@ void ChapterWatch::End(bool won, int gold) {
 void ChapterWatch::Poll() {
     LevelController* level = LevelController::Instance();
     if (level != level_.Get()) Follow(level);
-    if (!level) return;
-    if (!started_ && level->b_Ready) {
+    const GameScene* scene = GameScene::Instance();
+    if (!level || !scene) return;
+    const GameScene::LoopState state = scene->state();
+    if (state == GameScene::LoopState::Playing && (!started_ || finished_)) {
+        // A chapter starts (a retry plays the same level again).
+        Unfollow();
+        level_.Reset(level);
         started_ = true;
-        startedAt_ = engine::Time::time();
+        finished_ = false;
+        current_ = {};
         current_.chapter = GameArchives::ChapterIndex();
+        startedAt_ = engine::Time::time();
+        lastNode_ = level->i_GameNode;
     }
     if (!started_ || finished_) return;
     FollowEnemies();
-    if (level->b_PlayerDie) End(false, level->i_GetGold);
+    // A stop is passed when the level moves on to the next one.
+    if (level->i_GameNode != lastNode_) {
+        Mark(lastNode_);
+        lastNode_ = level->i_GameNode;
+    }
+    if (state == GameScene::LoopState::Won || state == GameScene::LoopState::Lost) {
+        End(state == GameScene::LoopState::Won, level->i_GetGold);
+        Mark(0);
+    }
 }
 
 std::optional<ChapterResult> ChapterWatch::TakeFinished() {

@@ -1,6 +1,8 @@
 #pragma once
 // Keeps the score of the bot's chapters for its report, and the state hash at each stop
-// for replays. This reads the game's own state: it is the referee, never the bot's eyes.
+// (and, as stop 0, at the chapter's end) for replays. This reads the game's own state: it
+// is the referee, never the bot's eyes. A chapter runs from the game scene's play state to
+// its win or loss.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -54,12 +56,14 @@ class ChapterWatch {
     void Unfollow();
     void FollowEnemies();
     void End(bool won, int gold);
+    void Mark(int node);
 
     engine::Ref<LevelController> level_;
     engine::Ref<WeaponController> weapon_;
     std::vector<std::pair<engine::Ref<CharacterEnemy>, unsigned>> enemies_;
     std::vector<engine::Ref<CharacterEnemy>> dead_;
-    unsigned winToken_ = 0, nodeToken_ = 0, shotToken_ = 0;
+    unsigned shotToken_ = 0;
+    int lastNode_ = 0;
     bool started_ = false, finished_ = false;
     float startedAt_ = 0.0f;
     ChapterResult current_;

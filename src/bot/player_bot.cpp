@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/application.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/render/camera.h"
@@ -21,12 +22,29 @@ constexpr float kSightOpenSeconds = 0.5f;
 constexpr float kMaxDragPerFrame = 0.05f;
 // A head the sight cannot reach (past the aim's limits) is left for another this long.
 constexpr float kGiveUpSeconds = 2.0f;
+// A target gone this soon after the sight was on it fell to it.
+constexpr float kKillSeen = 0.5f;
+// Under --dev, this long without a kill on heads it cannot reach and it presses the
+// developer key.
+constexpr float kDeveloperKeySeconds = 6.0f;
 // The sight is on a head within this share of the screen height.
 constexpr float kOnTarget = 0.03f;
 
 bool Showing(const char* name) {
     engine::GameObject* g = engine::GameObject::Find(name);
     return g && g->activeInHierarchy();
+}
+
+// The rocket button shows its rocket icon while it holds no charge, and an ad badge while
+// a refill is on offer.
+bool RocketCharged() {
+    engine::GameObject* g = engine::GameObject::Find(PlayerBot::kRocketButton);
+    if (!g || !g->activeInHierarchy()) return false;
+    for (const char* empty : {"Rpg", "AdsImage"})
+        if (engine::Transform* t = g->transform()->Find(empty);
+            t && t->gameObject()->activeInHierarchy())
+            return false;
+    return true;
 }
 }  // namespace
 
@@ -44,6 +62,7 @@ engine::Vector2 PlayerBot::NewAimOffset() {
 }
 
 void PlayerBot::Tick() {
+    hands_.ReleaseKeys();
     if (tapping_) {
         hands_.Up();
         tapping_ = false;
@@ -83,6 +102,7 @@ void PlayerBot::Aim() {
     const std::vector<SeenHead> heads = camera ? BotEyes::Heads(*camera) : std::vector<SeenHead>{};
     if (heads.empty()) {
         target_ = nullptr;
+        progressAt_ = now;
         if (idleSince_ < 0.0f) idleSince_ = now;
         if (hands_.down() && now - idleSince_ > kIdleRelease) hands_.Up();
         return;
@@ -94,8 +114,29 @@ void PlayerBot::Aim() {
                      [](const SeenHead& a, const SeenHead& b) { return a.distance < b.distance; });
     auto kept = std::find_if(order.begin(), order.end(),
                              [this](const SeenHead& h) { return h.who == target_; });
-    if (kept != order.end() && order.size() > 1 &&
-        now - std::max(targetSince_, onTargetAt_) > kGiveUpSeconds) {
+    const bool unreachable =
+        kept != order.end() && now - std::max(targetSince_, onTargetAt_) > kGiveUpSeconds;
+    if (unreachable && RocketCharged() && now >= nextPressAt_) {
+        // What the sight cannot reach, the rocket's blast may.
+        if (auto at = BotEyes::Button(kRocketButton)) {
+            hands_.Down(*at);
+            tapping_ = true;
+            ++rockets_;
+            nextPressAt_ = now + kPressGap;
+            targetSince_ = now;
+            return;
+        }
+    }
+    if (kept != order.end() && engine::Application::developerMode() && now >= nextPressAt_ &&
+        now - progressAt_ > kDeveloperKeySeconds) {
+        // A developer build's way past a stop the sight cannot clear: its developer key.
+        hands_.PressKey("d");
+        ++developerKeys_;
+        nextPressAt_ = now + kPressGap;
+        progressAt_ = now;
+        return;
+    }
+    if (unreachable && order.size() > 1) {
         // The sight never gets there (out of reach): try the next one.
         kept = kept + 1 == order.end() ? order.begin() : kept + 1;
         target_ = kept->who;
@@ -103,8 +144,10 @@ void PlayerBot::Aim() {
         onTargetAt_ = 0.0f;
         aimOffset_ = NewAimOffset();
     }
-    if (kept == order.end() && target_ && hands_.down()) {
-        // The target fell: lift the finger, the next touch opens the sight afresh.
+    if (kept == order.end() && target_ && hands_.down() && camera == targetCamera_) {
+        // The target fell (out of the same view): lift the finger, the next touch opens
+        // the sight afresh. Gone from under the sight, it was a kill.
+        if (now - onTargetAt_ < kKillSeen) progressAt_ = now;
         target_ = nullptr;
         hands_.Up();
         return;
@@ -112,6 +155,7 @@ void PlayerBot::Aim() {
     if (kept == order.end()) {
         // A new target: the reaction delay passes before the finger follows it.
         kept = order.begin();
+        targetCamera_ = camera;
         targetSince_ = now;
         onTargetAt_ = 0.0f;
         target_ = kept->who;

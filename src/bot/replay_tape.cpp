@@ -83,6 +83,14 @@ std::optional<ReplayTape> ReplayTape::Load(const std::string& file, std::string&
             if (ok && !tape.touches.empty() && t.frame < tape.touches.back().frame)
                 return bad("touches out of order");
             tape.touches.push_back(t);
+        } else if (key == "k") {
+            TouchEvent t;
+            char kind = 0;
+            ok = static_cast<bool>(s >> t.frame >> kind >> t.key) && (kind == 'd' || kind == 'u');
+            t.kind = kind == 'd' ? TouchKind::KeyDown : TouchKind::KeyUp;
+            if (ok && !tape.touches.empty() && t.frame < tape.touches.back().frame)
+                return bad("touches out of order");
+            tape.touches.push_back(t);
         } else if (key == "n") {
             NodeHash n;
             std::string hex;

@@ -5,6 +5,7 @@
 //   railshot-replay 1
 //   seed 7 / chapter 1 / chapters 3 / seconds 0 / skill sharp
 //   t <frame> d|m|u <x> <y>          a touch
+//   k <frame> d|u <key>              a key
 //   n <chapter> <node> <frame> <hash> a stop passed (node -1: where a timed run ended)
 #include <cstdint>
 #include <optional>

@@ -31,7 +31,9 @@ TEST(ReplayTape, ReadsBackWhatItWrote) {
     tape.skill = "sharp";
     tape.touches = {{10, TouchKind::Down, {270, 480}},
                     {11, TouchKind::Move, {281, 470}},
-                    {30, TouchKind::Up, {281, 470}}};
+                    {30, TouchKind::Up, {281, 470}},
+                    {31, TouchKind::KeyDown, {0, 0}, "d"},
+                    {32, TouchKind::KeyUp, {0, 0}, "d"}};
     tape.nodes = {{3, 1, 400, 0x0123456789abcdefull}, {3, -1, 750, 0xffffffffffffffffull}};
     const fs::path file = TempFile("roundtrip");
     ASSERT_EQ(tape.Save(file.string()), "");
@@ -59,6 +61,7 @@ TEST(ReplayTape, ABadFileIsRefusedNamingTheLine) {
         {"railshot-replay 1\nseed x\n", ":2: bad value in \"seed x\""},
         {"railshot-replay 1\nchapter 0\n", ":2: bad value"},
         {"railshot-replay 1\nt 5 q 1 2\n", ":2: bad value"},
+        {"railshot-replay 1\nk 5 x d\n", ":2: bad value"},
         {"railshot-replay 1\nt 5 d 1 2\nt 4 u 1 2\n", ":3: touches out of order"},
         {"railshot-replay 1\nn 1 1 5 xyz\n", ":2: bad value"},
         {"railshot-replay 1\nn 1 1 5 12345678901234567\n", ":2: bad value"},
