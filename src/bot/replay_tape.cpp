@@ -28,9 +28,14 @@ std::string ReplayTape::Save(const std::string& file) const {
     if (!out) return "cannot write " + file;
     out << kMagic << " " << kVersion << "\nseed " << seed << "\nchapter " << chapter
         << "\nchapters " << chapters << "\nseconds " << seconds << "\nskill " << skill << "\n";
-    for (const TouchEvent& t : touches)
-        out << "t " << t.frame << " " << KindLetter(t.kind) << " " << t.point.x << " " << t.point.y
-            << "\n";
+    for (const TouchEvent& t : touches) {
+        if (t.kind == TouchKind::KeyDown || t.kind == TouchKind::KeyUp)
+            out << "k " << t.frame << " " << (t.kind == TouchKind::KeyDown ? 'd' : 'u') << " "
+                << t.key << "\n";
+        else
+            out << "t " << t.frame << " " << KindLetter(t.kind) << " " << t.point.x << " "
+                << t.point.y << "\n";
+    }
     for (const NodeHash& n : nodes)
         out << "n " << n.chapter << " " << n.node << " " << n.frame << " " << Hex(n.hash) << "\n";
     out.flush();
