@@ -8,6 +8,8 @@
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "src/app/game_scene.h"
+#include "src/app/lose_panel.h"
+#include "src/app/win_panel.h"
 #include "src/archive/game_archives.h"
 #include "src/shooting/shooting_controller.h"
 
@@ -157,8 +159,14 @@ void ChapterWatch::Poll() {
         Mark(lastNode_);
         lastNode_ = level->i_GameNode;
     }
-    if (state == GameScene::LoopState::Won || state == GameScene::LoopState::Lost) {
-        End(state == GameScene::LoopState::Won, level->i_GetGold);
+    // The chapter ends on its win or lose screen, with the gold that screen pays.
+    const WinPanel* win = scene->sWinPanel.Get();
+    const LosePanel* lose = scene->sLosePanel.Get();
+    if (state == GameScene::LoopState::Won && win) {
+        End(true, win->i_GetGold);
+        Mark(0);
+    } else if (state == GameScene::LoopState::Lost && lose) {
+        End(false, lose->i_GetGold);
         Mark(0);
     }
 }
