@@ -12,6 +12,8 @@ namespace game {
 namespace {
 // A button pressed twice in a row would skip the screen after it before it is seen.
 constexpr float kPressGap = 0.5f;
+// (a press while the screen still opens is lost: the same button again after this long)
+constexpr float kSamePressGap = 1.5f;
 // The finger stays down this long without a head in sight before it lifts.
 constexpr float kIdleRelease = 0.4f;
 // With nothing to press and nothing to aim at for this long, it touches the screen.
@@ -46,6 +48,12 @@ bool RocketCharged() {
             return false;
     return true;
 }
+// A point of the play area: the middle of the screen, a little below the centre.
+engine::Vector2 PlayArea() {
+    const engine::Vector2 screen = engine::Camera::ScreenSize();
+    return {screen.x * 0.5f, screen.y * 0.46f};
+}
+
 }  // namespace
 
 const std::vector<std::string>& PlayerBot::ScreenButtons() {
@@ -53,7 +61,13 @@ const std::vector<std::string>& PlayerBot::ScreenButtons() {
     return buttons;
 }
 
-PlayerBot::PlayerBot(BotSkill skill, uint64_t seed) : skill_(std::move(skill)), rng_(seed) {}
+PlayerBot::PlayerBot(BotSkill skill, uint64_t seed)
+    : skill_(std::move(skill)), rng_(seed), progressAt_(engine::Time::unscaledTime()) {}
+
+PlayerBot::~PlayerBot() {
+    hands_.Up();
+    hands_.ReleaseKeys();
+}
 
 engine::Vector2 PlayerBot::NewAimOffset() {
     std::normal_distribution<float> spread(0.0f, skill_.aimError);
@@ -76,15 +90,20 @@ bool PlayerBot::PressScreenButton() {
     const float now = engine::Time::unscaledTime();
     if (now < nextPressAt_) return false;
     std::optional<engine::Vector2> at;
-    for (const std::string& path : ScreenButtons())
-        if ((at = BotEyes::Button(path))) break;
+    for (const std::string& path : ScreenButtons()) {
+        // A pressed button still seen while its screen closes is not pressed again.
+        if (path == lastPressed_ && now < lastPressedAt_ + kSamePressGap) continue;
+        if ((at = BotEyes::Button(path))) {
+            lastPressed_ = path;
+            lastPressedAt_ = now;
+            break;
+        }
+    }
     // The level starts at the first touch of the play area; a player who sees nothing
     // to do touches the screen too.
     const bool idle = idleSince_ >= 0.0f && now - idleSince_ > kIdleTap && !hands_.down();
     if (!at && (Showing(kHomeScreen) || idle)) {
-        // The middle of the screen: below the home screen's title, above its buttons.
-        const engine::Vector2 screen = engine::Camera::ScreenSize();
-        at = engine::Vector2(screen.x * 0.5f, screen.y * 0.55f);
+        at = PlayArea();
     }
     if (!at) return false;
     hands_.Down(*at);
@@ -127,8 +146,8 @@ void PlayerBot::Aim() {
             return;
         }
     }
-    if (kept != order.end() && engine::Application::developerMode() && now >= nextPressAt_ &&
-        now - progressAt_ > kDeveloperKeySeconds) {
+    if (kept != order.end() && engine::Application::developerMode() && BotEyes::Aiming() &&
+        now >= nextPressAt_ && now - progressAt_ > kDeveloperKeySeconds) {
         // A developer build's way past a stop the sight cannot clear: its developer key.
         hands_.PressKey("d");
         ++developerKeys_;
@@ -164,8 +183,9 @@ void PlayerBot::Aim() {
     }
     const engine::Vector2 crosshair = BotEyes::Crosshair(*camera);
     if (!hands_.down()) {
-        // The sight opens where the finger lands: start from the middle.
-        hands_.Down(crosshair);
+        // Wherever the finger lands the sight opens on the middle: land on the play area
+        // below the home screen's title, clear of its buttons.
+        hands_.Down(PlayArea());
         downAt_ = now;
         return;
     }

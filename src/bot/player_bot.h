@@ -25,6 +25,10 @@ class PlayerBot {
     static constexpr const char* kRocketButton = "RPGButton";
 
     PlayerBot(BotSkill skill, uint64_t seed);
+    // A bot that stops playing takes its finger off the screen.
+    ~PlayerBot();
+    PlayerBot(const PlayerBot&) = delete;
+    PlayerBot& operator=(const PlayerBot&) = delete;
 
     // Looks and touches, once before each frame.
     void Tick();
@@ -50,6 +54,8 @@ class PlayerBot {
     int rockets_ = 0;
     int developerKeys_ = 0;
     float nextPressAt_ = 0.0f;  // no button press before this (unscaled seconds)
+    std::string lastPressed_;
+    float lastPressedAt_ = 0.0f;
     const void* target_ = nullptr;
     const void* targetCamera_ = nullptr;  // the view the target was picked in
     engine::Vector2 aimOffset_{0.0f};

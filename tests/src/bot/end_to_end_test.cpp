@@ -12,6 +12,7 @@
 #include "engine/core/scene_manager.h"
 #include "engine/store/preferences.h"
 #include "engine/testing/harness.h"
+#include "src/app/game_application.h"
 #include "src/app/game_scene.h"
 #include "src/archive/game_archives.h"
 #include "src/archive/goods_manager.h"
@@ -134,17 +135,17 @@ TEST_F(EndToEnd, ADeathIsRetriedAndTheChapterThenWon) {
 TEST_F(EndToEnd, TheTenthWinChangesTheSceneStyle) {
     // Eight wins counted already: the ninth keeps the style, the tenth changes it.
     engine::Preferences::SetInt(std::string(PrefsKeys::kSceneStyleChange), 8);
+    auto style = [] {
+        return GoodsManager::GetSignGoods(GoodsType::SceneStyle, SignActionType::NowSceneStyle, 0);
+    };
     Play(1);
-    EXPECT_EQ(GoodsManager::GetSignGoods(GoodsType::SceneStyle, SignActionType::NowSceneStyle, 0),
-              0);
+    GoOnFromTheWin(2);
+    EXPECT_EQ(style(), 0);
+    EXPECT_EQ(h.engine().scenes().activeSceneName(), "GameScene");
     Play(1);
-    ASSERT_TRUE(h.StepUntil(
-        [&] {
-            return h.engine().scenes().activeSceneName() != "GameScene" && GameScene::Instance();
-        },
-        20.0f));
-    EXPECT_NE(GoodsManager::GetSignGoods(GoodsType::SceneStyle, SignActionType::NowSceneStyle, 0),
-              0);
+    GoOnFromTheWin(3);
+    EXPECT_NE(style(), 0);
+    EXPECT_EQ(h.engine().scenes().activeSceneName(), GameApplication::StyleSceneName(style()));
     EXPECT_NE(h.engine().scenes().activeSceneName(), "GameScene");
 }
 
