@@ -70,10 +70,12 @@ BotRunResult RunBot(engine::Engine& engine, const BotRunOptions& options, std::o
         result.nodes.push_back({GameArchives::ChapterIndex(), -1, engine::Time::frameCount(),
                                 level ? GameStateHash(*level, -1) : 0});
     }
-    if (played && result.error.empty()) {
+    if (played) {
+        // A playback that went astray may get stuck too: the first stop that differs
+        // says more than that.
         if (std::string diff = played->FirstDifference(result.nodes); !diff.empty())
             result.error = "the replay differs from " + *options.replay + " at " + diff;
-        else
+        else if (result.error.empty())
             out << "replay: " << result.nodes.size() << " stops match " << *options.replay
                 << std::endl;
     }

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/application.h"
 #include "engine/store/preferences.h"
 #include "engine/testing/harness.h"
 #include "src/bot/bot_run.h"
@@ -103,40 +104,44 @@ TEST(ReplayTape, TheFirstDifferingStopIsNamed) {
     }
 }
 
-// The real game scene on a fresh data folder, the bot for `seconds`, recorded or played.
+// The real game scene on a fresh data folder, the bot recording or a recorded run played
+// back. Developer mode: the bot may press the developer key where its sight cannot reach.
 BotRunResult PlayGameScene(BotRunOptions options) {
     engine::Preferences::Close();
     engine::testing::Harness h;
+    engine::Application::SetDeveloperMode(true);
     EXPECT_NE(h.LoadScene("GameScene"), nullptr);
     std::ostringstream out;
     BotRunResult r = RunBot(h.engine(), options, out);
+    engine::Application::SetDeveloperMode(false);
     engine::Preferences::Close();
     return r;
 }
 
-TEST(Replay, APlaybackOfTheGameSceneReproducesTheRecordedHashes) {
+TEST(Replay, ARecordedChapterPlayedBackReproducesItsHashes) {
     const fs::path file = TempFile("played");
     BotRunOptions record;
     record.skill = *BotSkill::Named("sharp");
     record.seed = 5;
-    record.maxSeconds = 12.0f;
     record.record = file.string();
     const BotRunResult recorded = PlayGameScene(record);
     ASSERT_TRUE(recorded.ok()) << recorded.error;
-    ASSERT_FALSE(recorded.nodes.empty());
+    ASSERT_EQ(recorded.chapters.size(), 1u);
+    ASSERT_GT(recorded.nodes.size(), 2u) << "the stops and the end";
 
     BotRunOptions replay;
     replay.replay = file.string();
+    replay.maxChapterSeconds = 60.0f;
     const BotRunResult again = PlayGameScene(replay);
     EXPECT_TRUE(again.ok()) << again.error;
     EXPECT_EQ(again.nodes, recorded.nodes);
 
-    // Played differently: the finger stops half way through.
+    // Played differently: from half way on every touch comes a frame late.
     std::string error;
     auto tape = ReplayTape::Load(file.string(), error);
     ASSERT_TRUE(tape) << error;
-    ASSERT_GT(tape->touches.size(), 4u);
-    tape->touches.resize(tape->touches.size() / 2);
+    for (size_t i = tape->touches.size() / 2; i < tape->touches.size(); ++i)
+        ++tape->touches[i].frame;
     ASSERT_EQ(tape->Save(file.string()), "");
     const BotRunResult other = PlayGameScene(replay);
     EXPECT_NE(other.error.find("differs"), std::string::npos) << other.error;
