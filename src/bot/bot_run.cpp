@@ -1,6 +1,8 @@
 #include "src/bot/bot_run.h"
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "engine/core/application.h"
 #include "engine/core/engine.h"
@@ -35,6 +37,7 @@ BotRunResult RunBot(engine::Engine& engine, const BotRunOptions& options, std::o
     PlayerBot bot(options.skill, options.seed);
     ChapterWatch watch;
     size_t nextTouch = 0;
+    auto next = std::chrono::steady_clock::now();
     float lastEnd = engine::Time::unscaledTime();
     const float started = lastEnd;
     bool timeUp = false;
@@ -53,6 +56,11 @@ BotRunResult RunBot(engine::Engine& engine, const BotRunOptions& options, std::o
             bot.Tick();
         }
         engine.Step();
+        if (engine.window()) {
+            // In a window, at the pace a person can watch.
+            next += std::chrono::microseconds(16667);
+            std::this_thread::sleep_until(next);
+        }
         watch.Poll();
         if (auto done = watch.TakeFinished()) {
             out << *done << std::endl;
