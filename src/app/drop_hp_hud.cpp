@@ -96,6 +96,12 @@ void DropHpHUD::Snap() {
 }
 
 void DropHpHUD::Play(float scale) {
+    // Keep the whole number (after its spread and rise) on screen.
+    Vector2 half(0.0f);
+    if (tx_dropHp) half = tx_dropHp->PreferredSize() * (0.5f * scale);
+    if (auto* rp = gameObject()->GetComponentInChildren<DropHpRandomPoint>()) half += rp->v2_Range;
+    v2_KeepInside = half + Vector2(kEdgeMargin, kEdgeMargin);
+    v2_KeepInside.y += kRise / 2;
     Snap();
     if (auto* rp = gameObject()->GetComponentInChildren<DropHpRandomPoint>()) rp->Pick();
     engine::Transform* view = tran_view ? tran_view.Get() : transform();

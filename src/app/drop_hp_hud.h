@@ -29,6 +29,7 @@ class DropHpHUD : public UGUIHUD {
     static constexpr float kSeconds = 0.8f;  // from the pop to the pool
     static constexpr float kRise = 150.0f;   // UI units
     static constexpr float kHeadScale = 1.5f;
+    static constexpr float kEdgeMargin = 16.0f;  // UI units kept clear of the screen edge
     static constexpr engine::Color kGold = engine::Color::Hex(0xF5C542);
 
     engine::Ref<engine::Transform> tran_view;  // what rises and scales

@@ -8,9 +8,11 @@
 #include "engine/core/remote_settings.h"
 #include "engine/core/statics.h"
 #include "engine/core/world.h"
+#include "src/app/game_scene.h"
 #include "src/app/loading_scene.h"
 #include "src/archive/goods_manager.h"
 #include "src/archive/offline_earnings_panel.h"
+#include "src/award/award_gold.h"
 #include "src/config/game_setting.h"
 #include "src/config/message_template.h"
 #include "src/platform/analytics_manager.h"
@@ -79,6 +81,8 @@ void GameApplication::Awake() {
     engine::Application::SetTargetFrameRate(60);
     Sound2DKey2AudioProxy::Install();
     Login();
+    // A bonus round stopped before its gold landed pays it now.
+    AwardGold::Pay("winpanel");
     engine::Input::SetMultiTouchEnabled(false);
     AnalyticsManager::Send("LoginTimes", "Install", LoginParameters("install"), true);
     AnalyticsManager::Send("LoginTimes", "OpenGame", LoginParameters("OpenGame"), false);
@@ -96,7 +100,9 @@ void GameApplication::Update() {
     if (engine::Application::platform() == engine::RuntimePlatform::Phone &&
         engine::Input::GetKeyDown("escape")) {
         PanelManager* panels = PanelManager::Instance();
-        if (!panels || !panels->CloseTopOnBack()) QuitApp();
+        // In play the back key is the game scene's home button.
+        const GameScene* scene = GameScene::Instance();
+        if ((!panels || !panels->CloseTopOnBack()) && !(scene && scene->BackKeyIsHome())) QuitApp();
     }
 }
 

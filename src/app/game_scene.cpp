@@ -5,6 +5,7 @@
 
 #include "engine/core/input.h"
 #include "engine/core/log.h"
+#include "engine/core/time.h"
 #include "engine/physics/physics.h"
 #include "src/app/home_panel.h"
 #include "src/app/hp_hud.h"
@@ -18,7 +19,7 @@
 #include "src/level/drop_out_skin.h"
 #include "src/platform/ads_manager.h"
 #include "src/platform/analytics_manager.h"
-#include "src/platform/sound_2d.h"
+#include "src/platform/sample_sound_2d.h"
 #include "src/shooting/bullet_controller.h"
 #include "src/timers/timer_manager.h"
 #include "src/ui/panel_manager.h"
@@ -89,7 +90,12 @@ void GameScene::Update() {
     if (state_ != LoopState::Playing || !engine::Input::GetKeyDown("escape")) return;
     PanelManager* panels = PanelManager::Instance();
     if (panels && panels->CloseTopOnBack()) return;
+    backFrame_ = engine::Time::frameCount();
     OnGamePanelClickOut();
+}
+
+bool GameScene::BackKeyIsHome() const {
+    return state_ == LoopState::Playing || backFrame_ == engine::Time::frameCount();
 }
 
 // The body is seen from behind on the run and by the win camera; from the first-person
@@ -124,8 +130,8 @@ void GameScene::WireLevel() {
         return;
     }
     engine::Ref<ShootingController> sc(shoot);
-    level->ED_ShootChangeCameraState = [sc](RouteCameraState s, NodeData*) {
-        if (sc) sc->ChangeCameraState(static_cast<ShootingController::CameraState>(s));
+    level->ED_ShootChangeCameraState = [sc](RouteCameraState s, NodeData* node) {
+        if (sc) sc->ChangeCameraState(static_cast<ShootingController::CameraState>(s), node);
     };
     level->ED_ShootStartGame = [sc] {
         if (sc) sc->StartGame();
@@ -156,6 +162,19 @@ void GameScene::WireLevel() {
 }
 
 void GameScene::OnNodeStart(NodeData* node) {
+    // A stop's combat camera placed without a lens gets the scene's; it stays off until
+    // the shooting controller takes it up on arrival, so a stop cleared on the run never
+    // leaves it live over the win camera.
+    if (engine::Transform* cam = node->tran_CombatCamera.Get()) {
+        if (!cam->gameObject()->GetComponent<engine::VirtualCamera>()) {
+            auto* lens = cam->gameObject()->AddComponent<engine::VirtualCamera>();
+            lens->priority = kCombatCameraPriority;
+            lens->fieldOfView = kCombatCameraFov;
+        }
+        ShootingController* shoot = sShootingController.Get();
+        if (!shoot || shoot->go_CombatCamera.Get() != cam->gameObject())
+            cam->gameObject()->SetActive(false);
+    }
     std::erase_if(watched_, [](const Watched& w) { return !w.enemy; });
     for (const auto& ref : node->lis_EnemyController) {
         CharacterEnemy* e = ref ? ref->sEnemy.Get() : nullptr;
@@ -372,7 +391,7 @@ int GameScene::TakeElapsed() {
 
 void GameScene::OnGameWin(int gold) {
     if (b_GameEnd) return;
-    Sound2D::PlayEffect("victory_1");
+    SampleSound2D::PlayEffect("victory_1");
     AnalyticsManager::Send("chapter", "end",
                            {{"chapter", Chapter()}, {"event", "win"}, {"time", TakeElapsed()}},
                            false);

@@ -29,8 +29,10 @@ class GameScene : public SceneBase {
   public:
     static constexpr const char* kPlayerPrefab = "Entities/Prefabs/ch_player";
     static constexpr const char* kGameTime = "GameTime";
-    static constexpr float kWinPanelDelay = 2.0f;   // seconds of game time
-    static constexpr float kLosePanelDelay = 3.0f;  // seconds of game time
+    static constexpr float kWinPanelDelay = 2.0f;     // seconds of game time
+    static constexpr float kLosePanelDelay = 3.0f;    // seconds of game time
+    static constexpr int kCombatCameraPriority = 11;  // over the follow and win cameras
+    static constexpr float kCombatCameraFov = 55.0f;  // vertical degrees
 
     enum class LoopState { Home, Playing, Won, Lost };
 
@@ -71,6 +73,8 @@ class GameScene : public SceneBase {
     void CloseDropOutSkin(ED_Void callback);
 
     LoopState state() const { return state_; }
+    // In play (or in the frame the back key left it) the back key is the home button.
+    bool BackKeyIsHome() const;
     // The canvas the loop's panels go under ("UICanva/Canvas"), or none.
     static engine::Transform* PanelCanvas();
 
@@ -102,6 +106,7 @@ class GameScene : public SceneBase {
 
     static inline engine::Ref<GameScene> sInstance;
     LoopState state_ = LoopState::Home;
+    int backFrame_ = -1;
     int delayTag_ = 0;  // its address tags the delays
     engine::Ref<engine::GameObject> playerObject_;
     // Enemies come back with their maps from the pool: their numbers are wired once, a

@@ -18,6 +18,7 @@
 #include "src/shooting/sk_tools.h"
 #include "src/timers/timer_manager.h"
 #include "src/ui/panel_manager.h"
+#include "src/ui/ugui_atlas.h"
 
 namespace game {
 
@@ -93,6 +94,12 @@ void HomePanel::SuperOnStart() {
         if (go_WeaponUp) go_WeaponUp->SetActive(false);
         if (go_CharacterUp) go_CharacterUp->SetActive(false);
     }
+    if (engine::Image* icon = img_WeaponIcon.Get()) {
+        const std::string weapon =
+            GoodsManager::GetUseGoods(GoodsType::Weapon, GameSetting::Instance().DefaultWeaponKey);
+        if (auto sprite = UGUIAtlas::GetSprite(UGUIAtlas::AtlasType::Game, "weapon_icon_" + weapon))
+            icon->sprite = sprite;
+    }
     UpdatePrice();
     UpdateNewWeapon();
     UpdateGuide();
@@ -102,6 +109,7 @@ void HomePanel::SuperOnStart() {
 
 void HomePanel::UpdatePrice(int) {
     UpdatePrice();
+    UpdateNewWeapon();  // a gold skin comes into reach or out of it with the balance
 }
 
 void HomePanel::UpdatePrice() {
@@ -275,8 +283,8 @@ void HomePanel::Visit(engine::FieldVisitor& v) {
         "btn_Ads_WeaponUp", btn_Ads_WeaponUp)("btn_CharacterUp", btn_CharacterUp)(
         "btn_Ads_CharacterUp", btn_Ads_CharacterUp)("btn_shop", btn_shop)("btn_task", btn_task)(
         "btn_dev", btn_dev)("particle_Weapon", particle_Weapon)(
-        "particle_Character", particle_Character)("i_WeaponUp_Price", i_WeaponUp_Price)(
-        "i_CharacterUp_price", i_CharacterUp_price);
+        "particle_Character", particle_Character)("img_WeaponIcon", img_WeaponIcon)(
+        "i_WeaponUp_Price", i_WeaponUp_Price)("i_CharacterUp_price", i_CharacterUp_price);
 }
 
 }  // namespace game

@@ -5,6 +5,7 @@
 #include "engine/core/callbacks.h"
 #include "engine/render/particle_system.h"
 #include "engine/ui/button.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "src/ui/effect_widget.h"
 
@@ -37,6 +38,7 @@ class HomePanel : public EffectWidget {
     ED_Void ED_OnLevelUp;
     engine::Ref<engine::ParticleSystem> particle_Weapon;
     engine::Ref<engine::ParticleSystem> particle_Character;
+    engine::Ref<engine::Image> img_WeaponIcon;  // the weapon card shows the weapon in use
     int i_WeaponUp_Price = 0;
     int i_CharacterUp_price = 0;
 
@@ -46,7 +48,8 @@ class HomePanel : public EffectWidget {
     static int CharacterUpPrice(int level);
 
     void UpdatePrice();
-    void UpdatePrice(int gold);  // the gold balance's listener; the balance is read again
+    // The gold balance's listener: prices and badge, from the balance read again.
+    void UpdatePrice(int gold);
     void UpdateNewWeapon();
     void UpdateGuide();
     // Whether the shop holds something new the player can have now.

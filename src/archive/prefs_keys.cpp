@@ -32,7 +32,7 @@ std::string AnalyticsOnce(std::string_view prefix, std::string_view events) {
 }
 
 std::span<const StoredKey> Table() {
-    static constexpr std::array<StoredKey, 34> kTable = {{
+    static constexpr std::array<StoredKey, 35> kTable = {{
         {"Count-<goods type>-<item key>", "int", "0"},
         {"Use-<goods type>", "string", "caller's default"},
         {"Sign-<goods type>-<sign action>", "string or int", "caller's default"},
@@ -52,6 +52,7 @@ std::span<const StoredKey> Table() {
         {kHaveNewUnlockSkin, "any", "-"},
         {kOfflineEarnings, "time stamp", "absent"},
         {kGameTime, "time stamp", "absent"},
+        {kAwardPendingGold, "int", "absent"},
         {kSceneStyleChange, "int", "0"},
         {kWinPendingGold, "int", "absent"},
         {kHomeGuide, "int", "0"},

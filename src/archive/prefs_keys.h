@@ -44,6 +44,8 @@ inline constexpr std::string_view kHaveNewWeapon = "HaveNewWeapon";
 inline constexpr std::string_view kHaveNewUnlockSkin = "HaveNewUnlockSkin";
 inline constexpr std::string_view kOfflineEarnings = "OfflineEarnings";
 inline constexpr std::string_view kGameTime = "GameTime";
+// Gold of a finished bonus round not in the balance yet (int, absent when none is).
+inline constexpr std::string_view kAwardPendingGold = "Award-PendingGold";
 inline constexpr std::string_view kSceneStyleChange = "S-SceneStyleChange";
 // Gold of a won level not paid yet (int, absent when none is owed).
 inline constexpr std::string_view kWinPendingGold = "WinPendingGold";

@@ -2,13 +2,18 @@
 
 #include <cmath>
 
+#include "engine/core/log.h"
+#include "engine/tween/tween_manager.h"
+#include "engine/tween/tweens.h"
 #include "src/archive/goods_manager.h"
 #include "src/archive/player_prefs_manager.h"
 #include "src/archive/prefs_keys.h"
 #include "src/level/level_controller.h"
-#include "src/platform/sound_2d.h"
+#include "src/platform/sample_sound_2d.h"
+#include "src/shooting/bullet_grenade.h"
 #include "src/shooting/sk_tools.h"
 #include "src/shooting/sound_3d.h"
+#include "src/shooting/weapon_controller.h"
 #include "src/timers/timer_manager.h"
 #include "src/ui/pool_manager.h"
 #include "src/ui/ugui_animation_event.h"
@@ -16,6 +21,12 @@
 namespace game {
 
 RAILSHOT_REGISTER_COMPONENT(CharacterPlayer)
+
+// The throw clip calls these two by name; its release goes through "DoGrenade".
+void CharacterPlayer::Messages(engine::MessageTable<CharacterPlayer>& m) {
+    m.Add("StartGrenade", &CharacterPlayer::StartGrenade)
+        .Add("EndGrenade", &CharacterPlayer::EndGrenade);
+}
 
 int CharacterPlayer::HealthFor(int characterLevel, PropertyType skin) {
     double hp = std::pow(static_cast<double>(characterLevel) + 1.0, 0.85) * 200.0;
@@ -45,37 +56,78 @@ void CharacterPlayer::Start() {
 
 void CharacterPlayer::StartGrenade() {
     b_InGrenade = true;
-    ED_SetLeftHandWeight(0.0f);
+    BlendLeftHand(0.0f);
 }
 
 void CharacterPlayer::EndGrenade() {
     b_InGrenade = false;
-    ED_SetLeftHandWeight(f_LeftWeight);
+    BlendLeftHand(HeldWeight());
+}
+
+WeaponController* CharacterPlayer::Weapon() {
+    if (!sWeaponController)
+        sWeaponController.Reset(gameObject()->GetComponentInChildren<WeaponController>(true));
+    return sWeaponController.Get();
+}
+
+float CharacterPlayer::HeldWeight() {
+    WeaponController* weapon = Weapon();
+    return weapon && weapon->temp_Weapon ? weapon->temp_Weapon->LeftWeight : f_LeftWeight;
+}
+
+void CharacterPlayer::BlendLeftHand(float weight) {
+    ED_SetLeftHandWeight(weight);
+    WeaponController* weapon = Weapon();
+    engine::TwoBoneIKConstraint* arm = weapon ? weapon->two_left.Get() : nullptr;
+    if (!arm) return;
+    // A throw cut short by the next one: the newer blend wins.
+    if (auto* tweens = engine::TweenManager::Current())
+        tweens->Kill(engine::TweenId(&tagArm_), false);
+    engine::Ref<engine::TwoBoneIKConstraint> ref(arm);
+    engine::tweens::To(
+        arm, [ref] { return ref ? ref->weight : 0.0f; },
+        [ref](float w) {
+            if (ref) ref->weight = w;
+        },
+        weight, kArmBlend)
+        .SetId(engine::TweenId(&tagArm_));
 }
 
 void CharacterPlayer::DoGrenade() {
     LevelController* level = LevelController::Instance();
     CharacterEnemy* target = level ? level->GetRandomEnemy() : nullptr;
     if (!target) return;
-    Sound2D::PlayEffect("Grenade");
+    SampleSound2D::PlayEffect("Grenade");  // by its sound-table key
     SKTools::TapticImpact(SKTools::TapticImpactType::Heavy);
-    engine::GameObject* grenade =
-        PoolManager::Instance()->CreatePool("Grenade", PoolType::Bullet, nullptr);
+    PoolManager* pool = PoolManager::Instance();
+    engine::GameObject* grenade = pool->CreatePool(kGrenade, PoolType::Bullet, nullptr);
     if (!grenade) return;
-    if (!ED_FireGrenade) {
-        PoolManager::Instance()->RecycleObj(grenade);
+    BulletController* bullet = grenade->GetComponent<BulletController>();
+    if (!bullet) {
+        engine::Log::Error("CharacterPlayer: the bullet \"{}\" has no BulletController; not thrown",
+                           kGrenade);
+        pool->RecycleObj(grenade);
         return;
     }
     PlayerPrefsManager::SetBool(PrefsKeys::kIsUseRpg, true);
     if (tran_HandGrenade) grenade->transform()->SetPosition(tran_HandGrenade->position());
     grenade->SetActive(true);
-    ED_FireGrenade(grenade, target->transform()->position());
+    bullet->ResetShot();
+    bullet->str_PropertyEffectName.clear();
+    bullet->b_IsBoss = true;  // a grenade breaks shelters
+    if (auto* thrown = dynamic_cast<BulletGrenade*>(bullet))
+        thrown->en_ThrowerProperty = SkinProperty();
+    const engine::Vector3 at = target->transform()->position();
+    bullet->Fire(at);
+    ED_FireGrenade(grenade, at);
     GoodsManager::ExpendGoods(GoodsType::RewardWeapons, "rpg", 1, "null");
 }
 
 void CharacterPlayer::OnDestroy() {
     EndGod();
     EndAddHp();
+    if (auto* tweens = engine::TweenManager::Current())
+        tweens->Kill(engine::TweenId(&tagArm_), false);
 }
 
 PropertyType CharacterPlayer::SkinProperty() const {
@@ -179,7 +231,8 @@ void CharacterPlayer::CharacterDie(engine::Transform* target) {
 void CharacterPlayer::Visit(engine::FieldVisitor& v) {
     Super::Visit(v);
     v("tran_Listeren", tran_Listeren)("tran_HandGrenade", tran_HandGrenade)(
-        "go_Effect_God", go_Effect_God)("effect_AddHp", effect_AddHp)("b_InGrenade", b_InGrenade)(
+        "sWeaponController", sWeaponController)("go_Effect_God", go_Effect_God)(
+        "effect_AddHp", effect_AddHp)("b_InGrenade", b_InGrenade)(
         "sSkinController", sSkinController)("f_LeftWeight", f_LeftWeight);
 }
 

@@ -9,6 +9,8 @@
 
 namespace game {
 
+class WeaponController;
+
 class CharacterPlayer : public CharacterController {
     RAILSHOT_COMPONENT(CharacterPlayer, CharacterController)
   public:
@@ -17,6 +19,8 @@ class CharacterPlayer : public CharacterController {
     static constexpr float kGodLength = 2.0f;   // seconds a shield lasts
     static constexpr float kHealPeriod = 1.0f;  // seconds between heals
     static constexpr float kHealShare = 0.02f;  // of full health per heal
+    static constexpr float kArmBlend = 0.1f;    // seconds the left hand takes to let go or hold
+    static constexpr const char* kGrenade = "Grenade";  // the pooled bullet thrown
 
     engine::Ref<engine::Transform> tran_Listeren;
     engine::Ref<engine::Transform> tran_HandGrenade;
@@ -24,12 +28,14 @@ class CharacterPlayer : public CharacterController {
     engine::Ref<engine::ParticleSystem> effect_AddHp;
     bool b_InGrenade = false;
     engine::Ref<SkinController> sSkinController;
-    // The bullet side: fires the pooled grenade from the hand at a point (the grenade
-    // goes back to the pool unthrown without it).
+    // The weapon whose left-hand constraint ("two_left") lets go for a throw; found below
+    // the player when not set.
+    engine::Ref<WeaponController> sWeaponController;
+    // Optional listeners: the grenade fired from the hand at a point (it is fired here
+    // either way), and the left hand's new weight.
     ED_2Param<engine::GameObject*, engine::Vector3> ED_FireGrenade;
-    // The weapon side: the weight of the left hand on the weapon, over 0.1 s.
     ED_Void_F ED_SetLeftHandWeight;
-    float f_LeftWeight = 1.0f;  // the weapon record's hold
+    float f_LeftWeight = 1.0f;  // the hold without a weapon record
     SkinTemplate::Ptr temp_Skin;
 
     // Full health for an upgrade level: (level + 1)^0.85 x 200, a tenth more with an HP skin.
@@ -60,6 +66,7 @@ class CharacterPlayer : public CharacterController {
 
     PropertyType SkinProperty() const;
 
+    static void Messages(engine::MessageTable<CharacterPlayer>& m);
     void Visit(engine::FieldVisitor& v) override;
 
   protected:
@@ -68,12 +75,17 @@ class CharacterPlayer : public CharacterController {
     void OnDestroy() override;
 
   private:
+    WeaponController* Weapon();
+    // The weapon row's hold, or f_LeftWeight without one.
+    float HeldWeight();
+    void BlendLeftHand(float weight);
     // Tags of the repeating calls, by purpose.
     int tagGod_ = 0;
     int tagGodOff_ = 0;
     int tagHeal_ = 0;
     bool godRunning_ = false;
     bool healRunning_ = false;
+    int tagArm_ = 0;
 };
 
 }  // namespace game

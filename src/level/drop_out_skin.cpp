@@ -34,6 +34,7 @@ void DropOutSkin::PopupIcon(engine::Transform* start, engine::Transform* end) {
     engine::Ref<engine::GameObject> fx;
     if (engine::GameObject* effect =
             PoolManager::Instance()->CreatePool(kEffect, PoolType::Effect, data)) {
+        effect->transform()->SetAsFirstSibling();  // drawn behind the icon
         effect->transform()->SetLocalScale({0.6f, 0.6f, 0.6f});
         effect->transform()->SetPosition(start->position());
         fx.Reset(effect);

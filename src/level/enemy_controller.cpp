@@ -1,9 +1,14 @@
 #include "src/level/enemy_controller.h"
 
+#include <algorithm>
+
 #include "engine/anim/animator_controller.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/resources.h"
+#include "engine/core/time.h"
+#include "engine/tween/transform_tweens.h"
+#include "engine/tween/tween_manager.h"
 #include "src/archive/goods_manager.h"
 #include "src/config/skin_template.h"
 #include "src/level/enemy_gun.h"
@@ -24,6 +29,7 @@ T* FindBelow(engine::Transform* root, const char* name) {
 
 void EnemyController::Awake() {
     if (!sEnemy) UpdateModule();
+    if (go_Carrier) go_Carrier->SetActive(false);
 }
 
 void EnemyController::UpdateModule() {
@@ -60,6 +66,16 @@ void EnemyController::UpdateModule() {
 }
 
 void EnemyController::ReadyComplete() {
+    // Listened to from the node's start, not the entry: one killed before it enters (the
+    // developer key, its aircraft shot down) must still be counted, or the stop never clears.
+    if (CharacterEnemy* enemy = sEnemy.Get()) {
+        enemy->ED_OnDie.Remove(this, &EnemyController::OnDie);
+        if (enemy->b_IsDie) {
+            OnDie();
+            return;
+        }
+        enemy->ED_OnDie.Add(this, &EnemyController::OnDie);
+    }
     if (f_Delay > 0.0f) {
         gameObject()->SetActive(false);
         engine::Ref<EnemyController> self(this);
@@ -75,6 +91,7 @@ void EnemyController::ReadyComplete() {
 }
 
 void EnemyController::DoCreate() {
+    if (b_IsDie) return;
     CharacterEnemy* enemy = sEnemy.Get();
     if (!enemy) {
         engine::Log::Error("EnemyController \"{}\": no enemy character below it",
@@ -87,17 +104,23 @@ void EnemyController::DoCreate() {
         enemy->str_PropertyEffectName.clear();
     }
     enemy->ED_OnHit.Add(this, &EnemyController::OnHit);
-    enemy->ED_OnDie.Add(this, &EnemyController::OnDie);
     gameObject()->SetActive(true);
     switch (en_CreateType) {
         case CreateType::None:
             InitState();
             break;
-        case CreateType::Parachute:
+        case CreateType::Parachute: {
             if (enemy->go_Parachute) enemy->go_Parachute->SetActive(true);
             SetAnimTrigger("t_parachute");
             enemy->ED_OnCreateEnd.Add(this, &EnemyController::InitState);
+            const engine::Vector3 landing = enemy->transform()->position();
+            StartDescent(landing + engine::Vector3(0, kParachuteHeight, 0), landing,
+                         kParachuteSeconds);
+            // The transport's rear door is over the jumper as the jump starts.
+            ShowCarrier("drop_point", landing + engine::Vector3(0, kParachuteHeight + 0.4f, 0),
+                        {35.0f, 0, 0});
             break;
+        }
         case CreateType::LineDown: {
             if (enemy->go_rig) enemy->go_rig->SetActive(false);
             if (enemy->skin_Renderer) enemy->skin_Renderer->SetEnabled(false);
@@ -108,6 +131,11 @@ void EnemyController::DoCreate() {
                                               }));
             if (an_LineDown) an_LineDown->SetTrigger("t_enter");
             SetAnimTrigger("t_enterlinedown");
+            if (sDollyCart)
+                ShowCarrier(
+                    "rope_point",
+                    sDollyCart->transform()->position() + engine::Vector3(0, kRopeHeight, 0),
+                    {0, 0, 0});
             enemy->ED_OnCreateEnd.Add(this, &EnemyController::EndLineDown);
             break;
         }
@@ -136,16 +164,81 @@ void EnemyController::StartLineDown() {
     if (enemy->skin_Renderer) enemy->skin_Renderer->SetEnabled(true);
     SetAnimTrigger("t_enterlinedown");
     SetAnimTrigger("t_linedown");
+    const engine::Vector3 foot =
+        sDollyCart ? sDollyCart->transform()->position() : enemy->transform()->position();
+    StartDescent(foot + engine::Vector3(0, kRopeHeight, 0), foot, kRopeSeconds);
 }
 
 void EnemyController::EndLineDown() {
+    if (descent_.active && sEnemy) sEnemy->transform()->SetPosition(descent_.to);
+    descent_.active = false;
     if (sEnemy && sDollyCart) sEnemy->transform()->SetParent(sDollyCart->transform(), true);
     if (an_LineDown) an_LineDown->SetTrigger("t_exit");
+    SendCarrierAway();
     InitState();
+}
+
+void EnemyController::StartDescent(const engine::Vector3& from, const engine::Vector3& to,
+                                   float seconds) {
+    if (!sEnemy) return;
+    descent_ = {true, from, to, 0.0f, seconds};
+    sEnemy->transform()->SetPosition(from);
+}
+
+void EnemyController::Update() {
+    if (!descent_.active) return;
+    if (b_IsDie || !sEnemy) {
+        descent_.active = false;  // a body shot down falls on its own
+        return;
+    }
+    descent_.t += engine::Time::deltaTime();
+    const float k = std::min(descent_.t / descent_.seconds, 1.0f);
+    sEnemy->transform()->SetPosition(descent_.from + (descent_.to - descent_.from) * k);
+    if (k >= 1.0f) Landed();
+}
+
+void EnemyController::Landed() {
+    descent_.active = false;
+    // The entry's state waits for the touch-down; without an animator the entry ends here.
+    engine::Animator* anim = sEnemy ? sEnemy->an_CharacterAn.Get() : nullptr;
+    if (anim && anim->controller())
+        anim->SetTrigger("t_land");
+    else if (sEnemy)
+        sEnemy->CreateAnimatorEnd();
+}
+
+void EnemyController::ShowCarrier(const char* point, const engine::Vector3& pointAt,
+                                  const engine::Vector3& travel) {
+    engine::GameObject* carrier = go_Carrier.Get();
+    if (!carrier) return;
+    carrier->SetActive(true);
+    engine::Transform* t = carrier->transform();
+    // Placed by the model's own point (the rope's hook, the rear door) when it has one.
+    const engine::Transform* p = t->FindDeep(point);
+    t->SetPosition(pointAt - (p ? p->position() - t->position() : engine::Vector3(0)));
+    Fly(travel);
+}
+
+void EnemyController::Fly(const engine::Vector3& travel) {
+    engine::GameObject* carrier = go_Carrier.Get();
+    if (!carrier || travel == engine::Vector3(0)) return;
+    engine::Ref<engine::GameObject> ref(carrier);
+    engine::tweens::LocalMove(carrier->transform(), carrier->transform()->localPosition() + travel,
+                              kCarrierSeconds)
+        .SetId(this)
+        .OnComplete([ref] {
+            if (ref) ref->SetActive(false);
+        });
+}
+
+void EnemyController::SendCarrierAway() {
+    if (go_Carrier && go_Carrier->activeSelf()) Fly({30.0f, 8.0f, 0});
 }
 
 void EnemyController::InitState() {
     if (b_IsDie || !sEnemy) return;
+    if (descent_.active) sEnemy->transform()->SetPosition(descent_.to);
+    descent_.active = false;
     sEnemy->b_CanPlayHit = true;
     // Landed: the canopy goes.
     if (en_CreateType == CreateType::Parachute && sEnemy->go_Parachute)
@@ -352,7 +445,10 @@ void EnemyController::OnDie() {
         engine::Transform* carrier = enemy->transform()->parent();
         enemy->transform()->SetParent(carrier ? carrier->parent() : nullptr, true);
     }
-    if (en_CreateType == CreateType::LineDown && an_LineDown) an_LineDown->SetTrigger("t_exit");
+    if (en_CreateType == CreateType::LineDown) {
+        if (an_LineDown) an_LineDown->SetTrigger("t_exit");
+        SendCarrierAway();
+    }
     if (sDollyCart) {
         sDollyCart->path.Reset();
         sDollyCart->speed = 0.0f;
@@ -370,6 +466,7 @@ void EnemyController::OnPlaneDie() {
 
 void EnemyController::OnDestroy() {
     KillTimers();
+    if (auto* tweens = engine::TweenManager::Current()) tweens->Kill(engine::TweenId(this), false);
 }
 
 void EnemyController::SetCartSpeed(float speed) {
@@ -395,7 +492,8 @@ void EnemyController::Visit(engine::FieldVisitor& v) {
         "sEnemy", sEnemy)("sPlayer", sPlayer)("an_LineDown", an_LineDown)(
         "ae_LineDown", ae_LineDown)("f_Speed", f_Speed)("f_Delay", f_Delay)("b_IsDie", b_IsDie)(
         "str_EffectName", str_EffectName)("str_DropOutSkin", str_DropOutSkin)(
-        "b_Moveing", b_Moveing)("b_poc_move", b_poc_move)("f_offset_length", f_offset_length);
+        "b_Moveing", b_Moveing)("b_poc_move", b_poc_move)("f_offset_length", f_offset_length)(
+        "go_Carrier", go_Carrier);
 }
 
 }  // namespace game

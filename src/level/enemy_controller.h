@@ -34,6 +34,12 @@ class EnemyController : public LoadDataTool {
 
     static constexpr float kHitPauseSeconds = 1.7f;
     static constexpr const char* kLineDownController = "Entities/Animation/Plane/LineDown";
+    // The entries' descents, moved here because the clips carry no root motion.
+    static constexpr float kParachuteHeight = 9.0f;  // units above the landing spot
+    static constexpr float kParachuteSeconds = 3.0f;
+    static constexpr float kRopeHeight = 6.0f;  // the rope's top over the cart
+    static constexpr float kRopeSeconds = 1.2f;
+    static constexpr float kCarrierSeconds = 4.0f;  // the aircraft's pass or departure
 
     CreateType en_CreateType = CreateType::None;
     EnemyType en_ArmServices = EnemyType::Land;
@@ -58,6 +64,9 @@ class EnemyController : public LoadDataTool {
     bool b_poc_move = false;
     float f_offset_length = 0.1f;  // stops this far before the end of its track
     bool b_Fighting = false;       // a firing cycle runs
+    // The aircraft an entry comes from (a transport for a parachute, a helicopter over the
+    // rope), shown for the entry only; none for enemies that just appear.
+    engine::Ref<engine::GameObject> go_Carrier;
 
     // "Path", "Move", "ch_enemy" and "plane_emeny_helicopter" below this object; the rope
     // of a rope entry under a "LineDown" child at the cart.
@@ -83,9 +92,23 @@ class EnemyController : public LoadDataTool {
   protected:
     void Awake() override;
     void FixedUpdate() override;
+    void Update() override;
     void OnDestroy() override;
 
   private:
+    struct Descent {
+        bool active = false;
+        engine::Vector3 from{}, to{};  // world positions
+        float t = 0.0f, seconds = 1.0f;
+    };
+    void StartDescent(const engine::Vector3& from, const engine::Vector3& to, float seconds);
+    void Landed();
+    // Shows the aircraft with its `point` at `pointAt` (world), then flies it `travel`
+    // (local) and hides it.
+    void ShowCarrier(const char* point, const engine::Vector3& pointAt,
+                     const engine::Vector3& travel);
+    void Fly(const engine::Vector3& travel);
+    void SendCarrierAway();
     void DoCreate();
     void KillTimers();
     void SetCartSpeed(float speed);
@@ -100,6 +123,7 @@ class EnemyController : public LoadDataTool {
     bool shooting_ = false;  // inside a firing window
     void Burst();
     int tagHitStop_ = 0;
+    Descent descent_;
 };
 
 }  // namespace game

@@ -98,6 +98,7 @@ void LevelController::LoadLevelMap() {
         return;
     }
     sMapController.Reset(controller);
+    controller->ApplyTheme(s_Theme);
     i_GameNode = 0;
     GameNode();
 }
@@ -207,10 +208,9 @@ void LevelController::KillNodeEnemies() {
     if (!nodeData) return;
     // Copied first: a death may end the stop and start changes to the list's owners.
     const auto enemies = nodeData->lis_EnemyController;
-    // One still waiting for its entry is not there yet: killed then, it would never report.
+    // Those still waiting for their entry too: their controllers listen from the stop's start.
     for (const auto& ref : enemies)
-        if (EnemyController* e = ref.Get();
-            e && !e->b_IsDie && e->sEnemy && e->gameObject()->activeInHierarchy())
+        if (EnemyController* e = ref.Get(); e && !e->b_IsDie && e->sEnemy)
             e->sEnemy->CharacterDie(nullptr);
 }
 

@@ -76,7 +76,7 @@ class LevelController : public engine::Behaviour {
     void SetPlayerState();
     void OnEnemyDie(bool boss);
     void DropOutSkin(std::string key, engine::Vector3 point);
-    // The developer key's work: every live enemy of the stop that has entered dies at once.
+    // The developer key's work: every live enemy of the stop dies at once, waiting or not.
     void KillNodeEnemies();
     // The player fell: no further stop starts, the stop's enemies stop firing.
     void OnPlayerDie();

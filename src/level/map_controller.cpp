@@ -1,7 +1,12 @@
 #include "src/level/map_controller.h"
 
+#include <array>
 #include <string>
 
+#include "engine/core/log.h"
+#include "engine/core/resources.h"
+#include "engine/render/material.h"
+#include "engine/render/renderer.h"
 #include "src/platform/orlo_utils.h"
 
 namespace game {
@@ -10,6 +15,43 @@ RAILSHOT_REGISTER_COMPONENT(MapController)
 
 void MapController::Awake() {
     if (lis_NodeData.empty()) UpdateModule();
+}
+
+void MapController::Start() {
+    if (!s_Theme.empty()) ApplyTheme(s_Theme);
+}
+
+namespace {
+constexpr std::array<std::string_view, 3> kLandThemes = {"field", "desert", "snow"};
+constexpr std::string_view kMaterialDir = "Entities/Materials/map/";
+
+bool IsLandTheme(std::string_view theme) {
+    for (std::string_view t : kLandThemes)
+        if (t == theme) return true;
+    return false;
+}
+}  // namespace
+
+void MapController::ApplyTheme(const std::string& theme) {
+    const std::string from = applied_.empty() ? s_MapTheme : applied_;
+    const std::string to = theme.empty() ? s_MapTheme : theme;
+    s_Theme = theme;
+    if (to == from || !IsLandTheme(s_MapTheme)) return;
+    if (!IsLandTheme(to)) {
+        engine::Log::Error("MapController \"{}\": no scenery look \"{}\"; keeping \"{}\"",
+                           gameObject()->name(), to, from);
+        return;
+    }
+    const std::string prefix = std::string(kMaterialDir) + from + "_";
+    for (engine::Renderer* r : gameObject()->GetComponentsInChildren<engine::Renderer>(true))
+        for (auto& m : r->materials) {
+            if (!m || m->source.rfind(prefix, 0) != 0) continue;
+            const std::string part = m->source.substr(prefix.size());
+            if (auto swapped = engine::Resources::TryLoad<engine::Material>(
+                    std::string(kMaterialDir) + to + "_" + part))
+                m = swapped;
+        }
+    applied_ = to;
 }
 
 void MapController::UpdateModule() {
@@ -36,7 +78,8 @@ NodeData* MapController::GetNodeData(int node) const {
 
 void MapController::Visit(engine::FieldVisitor& v) {
     Super::Visit(v);
-    v("i_TargetCount", i_TargetCount)("lis_NodeData", lis_NodeData);
+    v("i_TargetCount", i_TargetCount)("lis_NodeData", lis_NodeData)("s_MapTheme", s_MapTheme)(
+        "s_Theme", s_Theme);
 }
 
 }  // namespace game

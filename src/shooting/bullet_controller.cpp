@@ -1,13 +1,12 @@
 #include "src/shooting/bullet_controller.h"
 
 #include "engine/core/log.h"
-#include "engine/core/time.h"
 #include "engine/physics/collider.h"
-#include "engine/physics/physics.h"
 #include "src/level/body_controller.h"
 #include "src/level/plane_controller.h"
 #include "src/level/prop_shelter.h"
 #include "src/platform/sound_2d.h"
+#include "src/shooting/hit_effects.h"
 #include "src/shooting/sound_3d.h"
 #include "src/timers/timer_manager.h"
 #include "src/ui/pool_manager.h"
@@ -69,10 +68,14 @@ void BulletController::CollisionEnter(engine::GameObject* other, const engine::V
         if (b_IsBoss && layer == kShelterLayer)
             if (auto* shelter = other->GetComponent<PropShelter>()) shelter->DoImpactForce(true);
         if (!str_SoundName.empty()) Sound2D::PlayEffect(str_SoundName);
-        PlayEffect(transform()->position());
+        if (!str_EffectName.empty())
+            PlayEffect(transform()->position());
+        else if (HitEffects* fx = HitEffects::Instance())
+            // Without a look of its own a bullet shows the surface it met.
+            fx->ShowImpact(layer, transform()->position(), -transform()->forward());
     }
     if (other->name() == "pan" || other->name() == "player_pan")
-        Sound3D::PlayEffect(pos, "pan_hit", 15.0f);
+        Sound3D::PlayKey(pos, "pan_hit", 15.0f);
     DoDestroy();
 }
 
@@ -90,23 +93,6 @@ void BulletController::OnCollisionEnter(const engine::Collision& c) {
 void BulletController::OnTriggerEnter(engine::Collider* other) {
     if (b_BulletFailure || !other) return;
     CollisionEnter(other->gameObject(), engine::Vector3(0.0f));
-}
-
-void BulletController::FixedUpdate() {
-    if (b_BulletFailure || !srigidbody || srigidbody->isKinematic()) return;
-    const engine::Vector3 v = srigidbody->velocity();
-    const float step = glm::length(v) * engine::Time::fixedDeltaTime();
-    if (step < 1e-4f) return;
-    const int own = gameObject()->layer();
-    uint32_t mask = 0;
-    for (int layer = 0; layer < 32; ++layer)
-        if (layer != own && !engine::Physics::GetIgnoreLayerCollision(own, layer))
-            mask |= 1u << layer;
-    engine::RaycastHit hit;
-    if (engine::Physics::Raycast(transform()->position(), v / glm::length(v), hit, step, mask,
-                                 engine::QueryTriggerInteraction::Ignore) &&
-        hit.collider && hit.gameObject() != gameObject())
-        CollisionEnter(hit.gameObject(), hit.point);
 }
 
 void BulletController::SetVelocity(const engine::Vector3& v) {

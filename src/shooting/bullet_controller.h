@@ -68,9 +68,6 @@ class BulletController : public LoadDataTool {
     void Awake() override;
     void OnCollisionEnter(const engine::Collision& c) override;
     void OnTriggerEnter(engine::Collider* other) override;
-    // A fast trigger passes through a thin part between two steps without a contact: the
-    // step ahead is cast first and its first solid collider taken as the contact.
-    void FixedUpdate() override;
 
     void SetVelocity(const engine::Vector3& v);
     void ShowModel(bool on);

@@ -1,6 +1,12 @@
 #include "src/shooting/bullet_kinds.h"
 
+#include <algorithm>
+
 #include "engine/core/random.h"
+#include "engine/core/time.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
+#include "src/award/award_prop_controller.h"
 
 namespace game {
 
@@ -35,16 +41,70 @@ void BulletBarrett::DoDestroy() {
         BackToPool();
 }
 
+void BulletBarrett::FixedUpdate() {
+    if (!b_Move || b_BulletFailure || !SweepsAhead() || !srigidbody) return;
+    const engine::Vector3 v = srigidbody->velocity();
+    const float step = glm::length(v) * engine::Time::fixedDeltaTime();
+    if (step < 1e-4f) return;
+    const auto* sphere = GetComponent<engine::SphereCollider>();
+    const engine::Vector3 scale = transform()->lossyScale();
+    const float radius =
+        (sphere ? sphere->radius() : 0.05f) * std::max({scale.x, scale.y, scale.z});
+    const int own = gameObject()->layer();
+    uint32_t mask = 0;
+    for (int l = 0; l < 32; ++l)
+        if (!engine::Physics::GetIgnoreLayerCollision(own, l)) mask |= 1u << l;
+    const engine::RaycastHit* first = nullptr;
+    const auto hits =
+        engine::Physics::SphereCastAll(transform()->position(), radius, v / glm::length(v), step,
+                                       mask, engine::QueryTriggerInteraction::Collide);
+    for (const engine::RaycastHit& hit : hits) {
+        engine::GameObject* go = hit.gameObject();
+        // Its own sphere and other bullets (a shotgun's pellets leave together) do not count.
+        if (!go || go->GetComponent<BulletController>()) continue;
+        if (!first || hit.distance < first->distance) first = &hit;
+    }
+    if (first) CollisionEnter(first->gameObject(), first->point);
+}
+
 void BulletBarrett::Visit(engine::FieldVisitor& v) {
     Super::Visit(v);
     v("tr_Trail", tr_Trail)("b_Move", b_Move);
 }
 
+void BulletBrowning::Fire(const engine::Vector3& v) {
+    lastProp_.Reset(nullptr);
+    Super::Fire(v);
+}
+
+void BulletBrowning::FixedUpdate() {
+    if (!b_Move || b_BulletFailure || !srigidbody) return;
+    const engine::Vector3 velocity = srigidbody->velocity();
+    const float speed = glm::length(velocity);
+    if (speed <= 0) return;
+    engine::RaycastHit hit;
+    if (engine::Physics::SphereCast(transform()->position(), kPropReach, velocity / speed, hit,
+                                    speed * engine::Time::fixedDeltaTime(), 1u << kAwardLayer,
+                                    engine::QueryTriggerInteraction::Ignore))
+        CollisionEnter(hit.gameObject(), hit.point);
+}
+
 void BulletBrowning::CollisionEnter(engine::GameObject* other, const engine::Vector3&) {
-    if (!other) return;
+    if (!other || b_BulletFailure) return;
+    if (other->layer() == kAwardLayer) {
+        if (lastProp_.Get() == other) return;
+        lastProp_.Reset(other);
+    }
     PlayEffect(transform()->position());
-    // Award props take this bullet on their own layer; there it flies on through them.
-    if (other->layer() == kAwardLayer) return;
+    // On their own layer award props decide: a prop may stop the bullet; anything else
+    // there lets it fly on.
+    if (other->layer() == kAwardLayer) {
+        auto* prop = other->GetComponentInParent<AwardPropController>();
+        if (!prop) return;
+        if (prop->b_DestroyBullet) DoDestroy();
+        prop->DoHitDie();
+        return;
+    }
     DoDestroy();
 }
 

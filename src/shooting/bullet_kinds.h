@@ -19,13 +19,33 @@ class BulletBarrett : public BulletController {
     void Fire(const engine::Vector3& v) override;
     void DoDestroy() override;
     void Visit(engine::FieldVisitor& v) override;
+
+  protected:
+    // At bullet speeds one physics step carries the sphere metres, past a thin body part
+    // before the world sees them touch: each step looks along its own travel first.
+    void FixedUpdate() override;
+    // Kinds that fly on through some of what they meet keep to the world's contacts.
+    virtual bool SweepsAhead() const { return true; }
 };
 
 // Award-mode bullet: award props decide whether it flies on; it never hurts anyone.
 class BulletBrowning : public BulletBarrett {
     RAILSHOT_COMPONENT(BulletBrowning, BulletBarrett)
   public:
+    static constexpr float kPropReach = 0.2f;  // radius of the sweep for props
+
+    void Fire(const engine::Vector3& v) override;
     void CollisionEnter(engine::GameObject* other, const engine::Vector3& pos) override;
+
+  protected:
+    // Everything but props meets it through the world's contacts; props are small and
+    // the bullet is fast, so each physics step sweeps the stretch it is about to fly for
+    // them and none is passed through between two steps.
+    bool SweepsAhead() const override { return false; }
+    void FixedUpdate() override;
+
+  private:
+    engine::Ref<engine::GameObject> lastProp_;  // hit once, not again by the same bullet
 };
 
 class BulletRpg : public BulletController {

@@ -45,7 +45,7 @@ void BulletPan::CollisionEnter(engine::GameObject* other, const engine::Vector3&
     if (!other) return;
     Super::CollisionEnter(other, pos);
     if (engine::Alive(other) && other->layer() == kGoldLayer) {
-        Sound3D::PlayEffect(pos, "pan_hit", 15.0f);
+        Sound3D::PlayKey(pos, "pan_hit", 15.0f);
         if (!b_hit) {
             SetVelocity({0.0f, kBounceUp, 0.0f});
             PayGold();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/game_object.h"
+#include "engine/core/time.h"
 #include "engine/render/particle_system.h"
 #include "src/config/sound_template.h"
 #include "src/shooting/sound_3d.h"
@@ -82,6 +83,19 @@ engine::GameObject* HitEffects::Show(const HitData& hit) {
                             row->Delay, row->volume);
     if (hit.damage > 0) ED_OnShowDamage(hit.point, hit.damage, head);
     return go;
+}
+
+engine::GameObject* HitEffects::ShowImpact(int layer, const engine::Vector3& point,
+                                           const engine::Vector3& normal) {
+    const HitSurface surface = SurfaceOf(layer, 0);
+    if (surface == HitSurface::Body) return nullptr;
+    LastImpact& last = lastImpact_[static_cast<int>(surface)];
+    const float now = engine::Time::time();
+    if (last.time >= 0 && now - last.time < kImpactGap &&
+        glm::length(point - last.point) < kImpactNear)
+        return nullptr;
+    last = {point, now};
+    return Show({point, normal, 0, surface});
 }
 
 }  // namespace game

@@ -41,6 +41,23 @@ class HitEffects : public engine::Singleton<HitEffects> {
     // The effect object, or none when its prefab is missing (the sound and number still
     // come).
     engine::GameObject* Show(const HitData& hit);
+    // A bullet's impact on what is not a character: shelters, props, aircraft and the
+    // ground get their burst and sound. A character's body parts play their own, so a hit
+    // on one shows nothing here (none is returned), whether or not it took the damage.
+    engine::GameObject* ShowImpact(int layer, const engine::Vector3& point,
+                                   const engine::Vector3& normal);
+
+    // Impacts closer than this in time and space to an earlier one of the same surface
+    // (a shotgun's pellets on one wall) share its look and sound.
+    static constexpr float kImpactGap = 0.05f;  // seconds
+    static constexpr float kImpactNear = 1.0f;  // metres
+
+  private:
+    struct LastImpact {
+        engine::Vector3 point{0.0f};
+        float time = -1.0f;
+    };
+    LastImpact lastImpact_[6];  // per surface
 };
 
 }  // namespace game

@@ -12,6 +12,7 @@
 #include "src/config/game_setting.h"
 #include "src/level/character_controller.h"
 #include "src/level/character_enemy.h"
+#include "src/level/node_data.h"
 #include "src/shooting/bullet_pan.h"
 #include "src/shooting/sk_tools.h"
 #include "src/timers/timer_manager.h"
@@ -24,6 +25,7 @@ RAILSHOT_REGISTER_COMPONENT(ShootingController)
 namespace {
 
 constexpr const char* kStateTimer = "CameraState";
+constexpr const char* kResetTweens = "ShootingController.ResetSights";
 
 int RandomInt(int lo, int hi) {  // hi excluded
     const int v = lo + static_cast<int>(engine::Random::Value() * static_cast<float>(hi - lo));
@@ -93,7 +95,23 @@ void ShootingController::LoadWeapon(WeaponTemplate::Ptr temp) {
         sTouchPanel->f_sensitivity = temp->Sensitivity;
         sTouchPanel->ChangeSight(temp->en_SightType);
     }
-    if (ShotCamera) ShotCamera->fieldOfView = static_cast<float>(temp->Scope);
+    const float fov = static_cast<float>(temp->Scope);
+    if (cinemachine_ShotCamera) cinemachine_ShotCamera->fieldOfView = fov;
+    if (ShotCamera) ShotCamera->fieldOfView = fov;
+    // Top right of each view, a little in from the corner, where gold can land unhidden.
+    if (MainCamera)
+        v3_MainCameraGold = MainCamera->transform()->InverseTransformPoint(
+            SKTools::GetScreenCorners(MainCamera.Get(), kGoldDistance, 1, 0.15f, 0, 0, 0.85f)[1]);
+    if (ShotCamera)
+        v3_ShotCameraGold = ShotCamera->transform()->InverseTransformPoint(
+            SKTools::GetScreenCorners(ShotCamera.Get(), kGoldDistance, 1, 0.1f, 0, 0, 0.93f)[1]);
+    PlaceGold(MainCamera.Get(), v3_MainCameraGold);
+}
+
+void ShootingController::PlaceGold(engine::Camera* camera, const engine::Vector3& local) {
+    if (!tran_NowCameraGold || !camera) return;
+    tran_NowCameraGold->SetParent(camera->transform(), false);
+    tran_NowCameraGold->SetLocalPosition(local);
 }
 
 void ShootingController::StartGame() {
@@ -130,24 +148,35 @@ bool ShootingController::FingerDown() const {
     return sTouchPanel && sTouchPanel->b_MoustDown;
 }
 
-void ShootingController::ChangeCameraState(CameraState state) {
+void ShootingController::ChangeCameraState(CameraState state, NodeData* nodeData) {
     using S = CameraState;
     const S from = en_CameraState;
+    if (nodeData) tran_CombatView = nodeData->tran_CombatView;
     auto stop = [this] { b_CanShoting = b_CanTouch = false; };
     // Out of combat to the follow or win camera.
     auto leaveCombat = [this, state] {
         Show(go_FollowCamera.Get(), state == S::Follow);
         Show(go_ShotCamera.Get(), false);
         Show(go_WinCamera.Get(), state == S::Win);
-        Show(go_CombatCamera.Get(), false);
+        if (go_CombatCamera) {
+            go_CombatCamera->SetActive(false);
+            PlaceGold(MainCamera.Get(), v3_MainCameraGold);
+        }
         if (sTouchPanel) sTouchPanel->HideSightFinish();
         KillStateTimer();
     };
     auto leaveAim = [this] {
         UseShotCamera(false);
+        PlaceGold(MainCamera.Get(), v3_MainCameraGold);
         SetAim(false);
     };
     if (state == S::CombatIdle && from != S::CombatShot) {
+        if (nodeData && nodeData->tran_CombatCamera) {
+            // The one it replaces goes off, or it would stay live beside the new one.
+            engine::GameObject* next = nodeData->tran_CombatCamera->gameObject();
+            if (go_CombatCamera && go_CombatCamera.Get() != next) go_CombatCamera->SetActive(false);
+            go_CombatCamera.Reset(next);
+        }
         b_CanShoting = false;
         b_CanTouch = true;
         Show(go_FollowCamera.Get(), false);
@@ -166,6 +195,7 @@ void ShootingController::ChangeCameraState(CameraState state) {
             ->DoTime(GameSetting::Instance().f_BulletFollowTimeScale, ED_Void([this] {
                          b_CanShoting = true;
                          UseShotCamera(true);
+                         PlaceGold(ShotCamera.Get(), v3_ShotCameraGold);
                      }))
             .SetId(TimerTag(kStateTimer));
     } else if ((from == S::CombatIdle || from == S::Follow) &&
@@ -194,8 +224,10 @@ void ShootingController::ChangeCameraState(CameraState state) {
 }
 
 void ShootingController::ResetSights(bool touchUp) {
-    if (tran_ShotView) tran_ShotView->SetLocalRotation(engine::Quaternion(1, 0, 0, 0));
-    if (tran_CombatView) tran_CombatView->SetLocalRotation(engine::Quaternion(1, 0, 0, 0));
+    const engine::Quaternion rest(1, 0, 0, 0);
+    engine::tweens::Kill(kResetTweens);
+    for (engine::Transform* t : {tran_ShotView.Get(), tran_CombatView.Get()})
+        if (t) engine::tweens::LocalRotate(t, rest, kResetSightsTime).SetId(kResetTweens);
     SetShoting(false);
     if (sTouchPanel) sTouchPanel->ResetSights(touchUp);
 }
@@ -207,6 +239,8 @@ void ShootingController::DoTouchUp(bool touchUp) {
 
 void ShootingController::OnTouchDown(engine::Vector2, engine::Vector2) {
     if (!b_CanTouch) return;
+    // The finger takes the view back from a reset still turning it.
+    engine::tweens::Kill(kResetTweens);
     if (ED_OnTouch != nullptr) {
         ED_Void once = ED_OnTouch;
         ED_OnTouch = nullptr;
@@ -441,10 +475,11 @@ void ShootingController::Visit(engine::FieldVisitor& v) {
     Super::Visit(v);
     v("MainCamera", MainCamera)("ShotCamera", ShotCamera)("go_FollowCamera", go_FollowCamera)(
         "go_CombatCamera", go_CombatCamera)("go_ShotCamera", go_ShotCamera)(
-        "go_WinCamera", go_WinCamera)("tran_ShotWeapon", tran_ShotWeapon)(
-        "tran_ShotView", tran_ShotView)("tran_CombatView", tran_CombatView)(
-        "sTouchPanel", sTouchPanel)("b_CanTouch", b_CanTouch)("tran_Adsorb", tran_Adsorb)(
-        "tran_NowCameraGold", tran_NowCameraGold);
+        "go_WinCamera", go_WinCamera)("cinemachine_ShotCamera", cinemachine_ShotCamera)(
+        "tran_ShotWeapon", tran_ShotWeapon)("tran_ShotView", tran_ShotView)(
+        "tran_CombatView", tran_CombatView)("tran_Adsorb", tran_Adsorb)(
+        "tran_NowCameraGold", tran_NowCameraGold)("sTouchPanel", sTouchPanel)("b_CanTouch",
+                                                                              b_CanTouch);
 }
 
 }  // namespace game

@@ -7,6 +7,7 @@
 #include "engine/core/callbacks.h"
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"
+#include "engine/vcam/virtual_camera.h"
 #include "src/config/weapon_template.h"
 #include "src/shooting/touch_panel.h"
 #include "src/shooting/weapon_controller.h"
@@ -15,6 +16,7 @@ namespace game {
 
 class CharacterController;
 class CharacterEnemy;
+class NodeData;
 
 class ShootingController : public engine::Behaviour {
     RAILSHOT_COMPONENT(ShootingController, engine::Behaviour)
@@ -28,6 +30,8 @@ class ShootingController : public engine::Behaviour {
     static constexpr int kFirstPersonLayer = 16;
     static constexpr float kViewRestY = 1.3f;  // local height of the aiming pivot
     static constexpr int kPlayerRagdollLayer = 11;
+    static constexpr float kResetSightsTime = 0.3f;  // seconds the view takes to turn back
+    static constexpr float kGoldDistance = 20.0f;    // units in front of the camera
 
     engine::Ref<engine::Camera> MainCamera;
     engine::Ref<engine::Camera> ShotCamera;
@@ -35,6 +39,8 @@ class ShootingController : public engine::Behaviour {
     engine::Ref<engine::GameObject> go_CombatCamera;
     engine::Ref<engine::GameObject> go_ShotCamera;
     engine::Ref<engine::GameObject> go_WinCamera;
+    // The aiming state's virtual camera: its lens takes the weapon's zoom.
+    engine::Ref<engine::VirtualCamera> cinemachine_ShotCamera;
     engine::Ref<engine::Transform> tran_ShotWeapon;
     engine::Ref<engine::Transform> tran_ShotView;
     engine::Ref<engine::Transform> tran_CombatView;
@@ -54,6 +60,9 @@ class ShootingController : public engine::Behaviour {
     float f_aim_jump = 0.0f;  // recoil, 0..1
     float f_seckill = 0.0f;   // percent chance of the skin's element on the next shot
     engine::Vector3 FirePostion{0.0f};
+    // The gold point's place under the main and the aiming camera, near the top right.
+    engine::Vector3 v3_MainCameraGold{0.0f};
+    engine::Vector3 v3_ShotCameraGold{0.0f};
     ED_Void ED_OnTouch;
     ED_Void_B ED_OnTouchDowmDoF;
     // The worn skin (set by the player's side): its property and the chance it adds per
@@ -73,7 +82,8 @@ class ShootingController : public engine::Behaviour {
     // The touch surface on (with the next touch choosing the nearest target) or off.
     void StartGame();
     void EndGame();
-    void ChangeCameraState(CameraState state);
+    // With a node, its combat pivot and combat camera replace the current ones.
+    void ChangeCameraState(CameraState state, NodeData* nodeData = nullptr);
     void ResetSights(bool touchUp);
     void DoTouchUp(bool touchUp);
 
@@ -105,6 +115,7 @@ class ShootingController : public engine::Behaviour {
     void SetAim(bool on);
     void Show(engine::GameObject* go, bool on);
     void UseShotCamera(bool on);
+    void PlaceGold(engine::Camera* camera, const engine::Vector3& local);
     void KillStateTimer();
     bool FingerDown() const;
 };

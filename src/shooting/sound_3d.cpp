@@ -2,9 +2,11 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/effect_players.h"
+#include "engine/core/log.h"
 #include "engine/core/resources.h"
 #include "engine/core/statics.h"
 #include "engine/core/world.h"
+#include "src/config/sound_template.h"
 #include "src/platform/sound_2d.h"
 
 namespace game {
@@ -116,6 +118,15 @@ void Sound3D::StopAllEffect() {
 void Sound3D::Update() {
     S().sAudioEffectSources.ForgetFinished(
         mWaitRemoveList, [](AudioSource& source) { engine::Destroy(source.gameObject()); });
+}
+
+int Sound3D::PlayKey(const engine::Vector3& pos, const std::string& key, float minDistance) {
+    const auto row = SoundTemplate::Tem(key);
+    if (!row) {
+        engine::Log::Error("Sound3D: no sound \"{}\" in the sound table", key);
+        return 0;
+    }
+    return PlayEffect(pos, row->ClipPath, minDistance, false, row->Delay, row->volume);
 }
 
 }  // namespace game

@@ -27,6 +27,9 @@ class Sound3D : public engine::Behaviour {
                           float minDistance, float delay);
     static int PlayEffect(const engine::Vector3& pos, const std::string& clipResName,
                           float minDistance, bool isLoop, float delay, float volume);
+    // A sound of the sound table by key, with its row's delay and volume; 0 (and an
+    // error naming the key) when the table has no such row.
+    static int PlayKey(const engine::Vector3& pos, const std::string& key, float minDistance);
     // Playback position in seconds; 0 for an unknown id.
     static float GetEffectTime(int id);
     static bool IsEffectPlaying(int id);

@@ -1,5 +1,6 @@
 #include "src/ui/screen_adapt.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/game_object.h"
@@ -173,6 +174,10 @@ void UGUIHUD::UpdatePoint() {
     const Vector3 vp = cam->WorldToViewportPoint(target->position());
     const Vector2 canvas = sCanvas ? RectTransformUtil::Size(sCanvas.Get()) : Vector2(0.0f);
     ObjPos = {vp.x * canvas.x, vp.y * canvas.y};
+    if (v2_KeepInside.x > 0 && canvas.x > 2 * v2_KeepInside.x)
+        ObjPos.x = std::clamp(ObjPos.x, v2_KeepInside.x, canvas.x - v2_KeepInside.x);
+    if (v2_KeepInside.y > 0 && canvas.y > 2 * v2_KeepInside.y)
+        ObjPos.y = std::clamp(ObjPos.y, v2_KeepInside.y, canvas.y - v2_KeepInside.y);
     const Vector2 cur = RectTransformUtil::GetAnchoredPosition(self);
     const float k = std::min(20.0f * engine::Time::deltaTime(), 1.0f);
     RectTransformUtil::SetAnchoredPosition(self, cur + (ObjPos - cur) * k);

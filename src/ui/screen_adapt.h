@@ -78,6 +78,9 @@ class UGUIHUD : public EffectWidget {
     engine::Ref<engine::Transform> Rect_HUDUI;
     engine::Ref<engine::Transform> sCanvas;
     engine::Vector2 ObjPos{0.0f};
+    // Half the extent that must stay on the canvas (0: may leave it), so an element over
+    // a target near the edge is pushed in rather than cut.
+    engine::Vector2 v2_KeepInside{0.0f};
     void SuperOnAwake() override;
     void SuperOnStart() override {}
     void UpdatePoint();

@@ -163,6 +163,39 @@ std::vector<Picture> Pictures() {
                            v = std::max(v, 1.0f - d * d);
                        return Rgba{1, 1, 1, std::clamp(v, 0.0f, 1.0f) * 0.9f};
                    }});
+    // A gold coin seen face on, painted in its own colours (the particles stay white):
+    // darker rim, raised inner ring and a shine at the top left, so it reads as a coin
+    // at a few pixels across.
+    out.push_back({"Effect/Textures/coin", 64, {}, [](float x, float y) {
+                       const float d = std::hypot(x - 32, y - 32);
+                       const float cover = std::clamp(28.5f - d, 0.0f, 1.0f);
+                       Rgba face{1.0f, 0.82f, 0.22f, cover};
+                       if (d > 24.0f || std::abs(d - 17.0f) < 1.6f)
+                           face = {0.78f, 0.52f, 0.1f, cover};
+                       const float shine =
+                           std::clamp(1.0f - std::hypot(x - 24, y - 22) / 9.0f, 0.0f, 1.0f);
+                       face.r = std::min(1.0f, face.r + shine * 0.5f);
+                       face.g = std::min(1.0f, face.g + shine * 0.5f);
+                       face.b = std::min(1.0f, face.b + shine * 0.6f);
+                       return face;
+                   }});
+    // The dropped skin's burst behind its icon: twelve soft rays round a glow (Delivery_3),
+    // and a bright ring for its landing in the corner (Delivery_2). White: tinted by the image.
+    out.push_back({"Effect/Textures/delivery_rays", 128, {}, [](float x, float y) {
+                       const float dx = x - 64, dy = y - 64;
+                       const float d = std::hypot(dx, dy) / 64.0f;
+                       const float ray =
+                           std::pow(std::fabs(std::cos(6.0f * std::atan2(dy, dx))), 6.0f);
+                       const float fade = std::clamp(1.0f - d, 0.0f, 1.0f);
+                       const float glow = std::pow(fade, 3.0f);
+                       return Rgba{1, 1, 1, std::clamp(ray * fade * 0.85f + glow, 0.0f, 1.0f)};
+                   }});
+    out.push_back({"Effect/Textures/delivery_ring", 128, {}, [](float x, float y) {
+                       const float d = std::hypot(x - 64, y - 64) / 64.0f;
+                       const float ring = std::exp(-std::pow((d - 0.72f) / 0.09f, 2.0f));
+                       const float glow = 0.35f * std::pow(std::clamp(1.0f - d, 0.0f, 1.0f), 2.0f);
+                       return Rgba{1, 1, 1, std::clamp(ring + glow, 0.0f, 1.0f)};
+                   }});
     return out;
 }
 

@@ -1,4 +1,4 @@
-// Builds the maps from their sources:
+// Builds the maps from their sources, running the game's gathering step on each:
 //   mapgen            writes every file that changed
 //   mapgen --check    writes nothing; fails when a committed file differs
 #include <algorithm>
@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/log.h"
+#include "engine/core/resources.h"
+#include "tools/mapgen/award_map.h"
 #include "tools/mapgen/map_source.h"
 #include "tools/mapgen/map_writer.h"
 
@@ -30,10 +33,17 @@ bool ReadAll(const fs::path& file, std::string& out) {
 int main(int argc, char** argv) {
     const bool check = argc > 1 && std::string(argv[1]) == "--check";
     const fs::path assets = RAILSHOT_SOURCE_ASSETS, sources = RAILSHOT_MAP_SOURCES;
-    std::vector<fs::path> inputs;
-    for (const auto& entry : fs::directory_iterator(sources))
+    // The authoring step builds each map from the committed models and prefabs; what those
+    // lack is the content check's to report.
+    engine::Resources::SetRoot(assets);
+    engine::Log::SetConsoleLevel(engine::LogLevel::Error, false);
+    std::vector<fs::path> inputs, awards;
+    for (const auto& entry : fs::directory_iterator(sources)) {
         if (entry.path().extension() == ".map") inputs.push_back(entry.path());
+        if (entry.path().extension() == ".award") awards.push_back(entry.path());
+    }
     std::sort(inputs.begin(), inputs.end());
+    std::sort(awards.begin(), awards.end());
     int failures = 0;
     mapgen::Files files;
     for (const auto& input : inputs) {
@@ -49,7 +59,23 @@ int main(int argc, char** argv) {
             ++failures;
             continue;
         }
-        mapgen::WriteMap(map, files);
+        std::vector<std::string> authoring;
+        mapgen::WriteMap(map, files, authoring);
+        for (const auto& e : authoring)
+            std::cerr << e << "\n";
+        failures += authoring.empty() ? 0 : 1;
+    }
+    for (const auto& input : awards) {
+        std::string text;
+        std::vector<std::string> errors;
+        if (!ReadAll(input, text)) errors.push_back(input.string() + ": cannot read");
+        const mapgen::AwardSource map = mapgen::ParseAwardSource(text, input.string(), errors);
+        if (map.name != input.stem().string())
+            errors.push_back(input.string() + ": the map name must be the file's name");
+        if (errors.empty()) mapgen::WriteAwardMap(map, files, errors);
+        for (const auto& e : errors)
+            std::cerr << e << "\n";
+        if (!errors.empty()) ++failures;
     }
     for (const auto& [path, text] : files) {
         const fs::path file = assets / path;

@@ -7,6 +7,9 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "tools/mapgen/authoring.h"
+#include "tools/modelkit/palette.h"
+
 namespace mapgen {
 namespace {
 
@@ -37,42 +40,57 @@ class Rng {
     uint32_t s_;
 };
 
+// Every scenery colour comes from the shared table, so maps match the models set in them.
+using modelkit::Colour;
 struct Palette {
-    const char *ground, *path, *crown, *trunk, *hedge, *hill;
-    std::array<double, 4> skyTop, skyHorizon, skyBottom, fog;
-    std::array<double, 4> ambientSky, ambientEquator, ambientGround;
+    Colour ground, path, crown, trunk, hedge, hill;
+    Colour skyTop, skyHorizon;
+    Colour wall, roof, rock;
 };
 
-const Palette& PaletteOf(const std::string& theme) {
-    static const Palette air{"#3A6F92",
-                             "#6B7078",
-                             "#F4F7FA",
-                             "#C9D3DC",
-                             "#8FA3B5",
-                             "#5C7F62",
-                             {0.16, 0.36, 0.78, 1},
-                             {0.72, 0.83, 0.95, 1},
-                             {0.5, 0.62, 0.75, 1},
-                             {0.78, 0.86, 0.95, 1},
-                             {0.66, 0.74, 0.86, 1},
-                             {0.5, 0.55, 0.6, 1},
-                             {0.3, 0.36, 0.42, 1}};
-    if (theme == "air") return air;
-    static const Palette field{"#4F8034",
-                               "#8C7352",
-                               "#3E7A2E",
-                               "#5B4127",
-                               "#355F26",
-                               "#7C9A7A",
-                               {0.28, 0.5, 0.86, 1},
-                               {0.8, 0.87, 0.93, 1},
-                               {0.55, 0.62, 0.5, 1},
-                               {0.76, 0.83, 0.9, 1},
-                               {0.62, 0.7, 0.82, 1},
-                               {0.45, 0.48, 0.44, 1},
-                               {0.26, 0.27, 0.2, 1}};
-    return field;  // the other themes come with their maps
+Colour Mix(Colour a, Colour b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
 }
+Colour Times(Colour a, float k) {
+    return {a.r * k, a.g * k, a.b * k};
+}
+
+std::string HexOf(Colour c) {
+    static const char* digits = "0123456789ABCDEF";
+    std::string out = "#";
+    for (float v : {c.r, c.g, c.b}) {
+        const int b = std::clamp(static_cast<int>(std::lround(v * 255.0f)), 0, 255);
+        out += digits[b >> 4];
+        out += digits[b & 15];
+    }
+    return out;
+}
+
+const Palette& PaletteOf(const std::string& theme) {
+    using namespace modelkit::palette;
+    // Farmhouses with tiled roofs.
+    static const Palette field{kGrass,   kPath,      kLeaf,         kBark,
+                               kHedge,   kHillGreen, kSkyFieldsTop, kSkyFieldsHorizon,
+                               kPlaster, kRoofTile,  kStone};
+    // Dry trees, mud-brick walls for hedges, dunes for hills, adobe houses.
+    static const Palette desert{kDune,  kRock,    kDryLeaf,      kDryBark,
+                                kAdobe, kSand,    kSkyDesertTop, kSkyDesertHorizon,
+                                kAdobe, kMudRoof, kRock};
+    // Pines, snow banks for hedges, snowed hills, log cabins under snow.
+    static const Palette snow{kSnowHill,   kSnowTrack,      kPine, kDarkBark, kSnowBank, kSnow,
+                              kSkySnowTop, kSkySnowHorizon, kLogs, kSnow,     kSlate};
+    // Sea for ground, cloud tones for crowns and trunks, islands for hills.
+    static const Palette air{kSea,        kMetal,  kCloud,     kCloudShade,
+                             kCloudShade, kIsland, kSkyAirTop, kSkyAirHorizon,
+                             kConcrete,   kMetal,  kStone};
+    if (theme == "air") return air;
+    if (theme == "desert") return desert;
+    if (theme == "snow") return snow;
+    return field;
+}
+
+// The land looks a style scene can put on any land map.
+constexpr std::array<const char*, 3> kLandThemes = {"field", "desert", "snow"};
 
 // Half extents of the cover models' footprints and their height (units).
 std::array<float, 3> CoverSize(const std::string& model) {
@@ -132,19 +150,20 @@ struct Builder {
         return best;
     }
 
-    J Enemy(const Node& node, const mapgen::Enemy& e, const std::string& path, int index) const {
+    // `carrier`: this enemy brings the entry's aircraft (one transport per wave of jumpers).
+    J Enemy(const Node& node, const mapgen::Enemy& e, const std::string& path, int index,
+            bool carrier) const {
         const float yaw = std::atan2(node.shotX - e.x, node.shotZ - e.z) * 180.0f / kPi;
         const std::string prefab = e.boss              ? "ch_enemy_boss"
                                    : e.kind == "rifle" ? "ch_enemy"
                                                        : "ch_enemy_" + e.kind;
         J character = {{"prefab", "Entities/Prefabs/Enemy/" + prefab}, {"name", "ch_enemy"}};
+        // Its references ("Path", "Move", "ch_enemy", the aircraft, the rope) are gathered by
+        // the authoring step.
         J controller = {{"type", "EnemyController"},
                         {"en_CreateType", e.entry},
                         {"en_MoveType", e.move},
                         {"en_ShotType", e.shot},
-                        {"sPath", path + "/Path"},
-                        {"sDollyCart", path + "/Move"},
-                        {"sEnemy", path + "/Move/ch_enemy"},
                         {"f_Delay", R(e.delay)}};
         if (!e.skin.empty()) controller["str_DropOutSkin"] = e.skin;
         if (e.air) return Helicopter(e, controller, character, yaw, index);
@@ -152,22 +171,45 @@ struct Builder {
                    {"smooth", false},
                    {"waypoints", J::array({{{"position", V3(0, 0, 0)}},
                                            {{"position", V3(e.trackX, 0, e.trackZ)}}})}};
+        J children = J::array({{{"name", "Path"}, {"components", J::array({track})}},
+                               {{"name", "Move"},
+                                {"components", J::array({{{"type", "DollyCart"}}})},
+                                {"children", J::array({character})}}});
+        // A rope entry laid out as the enemy's gathering step wants it: the rope under
+        // "LineDown" at the cart, with its unrolling clip and the clip's event relay.
+        if (e.entry == 2) {
+            children.push_back(
+                {{"name", "LineDown"},
+                 {"children",
+                  J::array({{{"model", "Entities/Models/air_rope"},
+                             {"name", "plane_emeny_linedown"},
+                             {"components",
+                              J::array({{{"type", "Animator"},
+                                         {"controller", "Entities/Animation/Plane/LineDown"}},
+                                        {{"type", "UGUIAnimationEvent"}}})}}})}});
+        }
+        // Every rope hangs from its own helicopter; a transport drops each wave of jumpers.
+        if (e.entry == 2 || (e.entry == 1 && carrier)) {
+            controller["go_Carrier"] = path + "/Carrier";
+            J aircraft = {{"model", e.entry == 2 ? "Entities/Models/air_helicopter"
+                                                 : "Entities/Models/air_transport"},
+                          {"name", "Carrier"},
+                          {"rotation", V3(0, e.entry == 2 ? 0 : 90, 0)}};
+            if (e.entry == 2)
+                aircraft["components"] =
+                    J::array({{{"type", "Animator"},
+                               {"controller", "Entities/Animation/Plane/Helicopter"}}});
+            children.push_back(aircraft);
+        }
         return {{"name", "enemy_" + std::to_string(index)},
                 {"position", V3(e.x, 0, e.z)},
                 {"rotation", V3(0, yaw, 0)},
                 {"components", J::array({controller})},
-                {"children", J::array({{{"name", "Path"}, {"components", J::array({track})}},
-                                       {{"name", "Move"},
-                                        {"components", J::array({{{"type", "DollyCart"}}})},
-                                        {"children", J::array({character})}}})}};
+                {"children", children}};
     }
 
     // A pilot flying a helicopter across the view, from one side of its track to the other.
     static J Helicopter(const mapgen::Enemy& e, J controller, J pilot, float yaw, int index) {
-        std::string root = controller["sPath"].get<std::string>();
-        root.resize(root.size() - std::string("/Path").size());
-        controller["sPlane"] = root + "/Move/plane_emeny_helicopter";
-        controller["sEnemy"] = root + "/Move/plane_emeny_helicopter/ch_enemy";
         controller["en_ArmServices"] = 1;
         controller["f_Speed"] = 1.5;
         pilot["position"] = V3(0, 0.2, 0.6);
@@ -235,11 +277,15 @@ struct Builder {
                 waypoints.push_back({{"position", V3(n.path[k], 0, n.path[k + 1])}});
         }
         waypoints.push_back({{"position", V3(n.shotX, 0, n.shotZ)}});
-        J enemies = J::array(), refs = J::array();
+        J enemies = J::array();
+        std::vector<float> waves;  // the delays of the jumpers' waves given a transport
         for (size_t k = 0; k < n.enemies.size(); ++k) {
+            const mapgen::Enemy& e = n.enemies[k];
+            const bool carrier =
+                e.entry == 1 && std::find(waves.begin(), waves.end(), e.delay) == waves.end();
+            if (carrier) waves.push_back(e.delay);
             enemies.push_back(
-                Enemy(n, n.enemies[k], path + "/enemy_" + std::to_string(k), static_cast<int>(k)));
-            refs.push_back(path + "/enemy_" + std::to_string(k));
+                Enemy(n, e, path + "/enemy_" + std::to_string(k), static_cast<int>(k), carrier));
         }
         for (size_t k = 0; k < n.pieces.size(); ++k)
             enemies.push_back(Piece(n.pieces[k], static_cast<int>(k)));
@@ -254,16 +300,9 @@ struct Builder {
                                      {{"name", "CombatView"}, {"position", V3(0, 1.6, 0)}}})}}});
         for (auto& e : enemies)
             children.push_back(std::move(e));
+        // The stop's number, its parts and its enemies are gathered by the authoring step.
         return {{"name", path},
-                {"components", J::array({{{"type", "NodeData"},
-                                          {"b_LastNode", i + 1 == map.nodes.size()},
-                                          {"e_ShotType", 1},
-                                          {"i_NodeIndex", static_cast<int>(i)},
-                                          {"sPath", path + "/Path"},
-                                          {"tran_ShotPoint", path + "/ShotPoint"},
-                                          {"tran_CombatCamera", path + "/ShotPoint/CombatCamera"},
-                                          {"tran_CombatView", path + "/ShotPoint/CombatView"},
-                                          {"lis_EnemyController", refs}}})},
+                {"components", J::array({{{"type", "NodeData"}, {"e_ShotType", 1}}})},
                 {"children", children}};
     }
 
@@ -373,6 +412,38 @@ struct Builder {
                                       V3(cx + std::sin(a) * d, -4, cz + std::cos(a) * d), nullptr,
                                       V3(w, height, w * 0.6f), false));
         }
+        // A few houses well off the road, gable roofs, and rocks half sunk in the ground.
+        int houses = 0;
+        for (int tries = 0; tries < 200 && houses < 5; ++tries) {
+            const float x = cx + rng.Range(-60, 60);
+            const float z = cz + rng.Range(-40, 75);
+            if (DistanceToRoute(x, z) < 16) continue;
+            const float w = rng.Range(4, 7);
+            const float d = rng.Range(4, 6.5f);
+            const float h = rng.Range(2.8f, 4.2f);
+            const float turn = rng.Range(0, 90);
+            const float side = w / std::sqrt(2.0f);  // a cube on its edge spans the width
+            J house = {{"name", "House_" + std::to_string(houses++)},
+                       {"position", V3(x, 0, z)},
+                       {"rotation", V3(0, turn, 0)}};
+            house["children"] = J::array({Primitive("Walls", "Cube", Mat("Wall"), V3(0, h / 2, 0),
+                                                    nullptr, V3(w, h, d), true),
+                                          Primitive("Roof", "Cube", Mat("Roof"), V3(0, h, 0),
+                                                    V3(0, 0, 45), V3(side, side, d + 0.5f), true)});
+            items.push_back(house);
+        }
+        int rocks = 0;
+        for (int tries = 0; tries < 200 && rocks < 10; ++tries) {
+            const float x = cx + rng.Range(-55, 55);
+            const float z = cz + rng.Range(-40, 75);
+            if (DistanceToRoute(x, z) < 9) continue;
+            const float r = rng.Range(0.8f, 2.2f);
+            const float flat = rng.Range(0.5f, 0.8f);
+            const float turn = rng.Range(0, 180);
+            items.push_back(Primitive("Rock_" + std::to_string(rocks++), "Sphere", Mat("Rock"),
+                                      V3(x, r * flat * 0.3f, z), V3(0, turn, 0),
+                                      V3(r * 1.3f, r * flat, r), true));
+        }
         return {{"name", "Scenery"}, {"children", items}};
     }
 };
@@ -381,13 +452,60 @@ std::string Dump(const J& j) {
     return j.dump(1) + "\n";
 }
 
-J Color4(const std::array<double, 4>& c) {
-    return J::array({c[0], c[1], c[2], c[3]});
+J Color4(Colour c) {
+    return J::array({R(c.r), R(c.g), R(c.b), 1});
+}
+
+void WriteMaterials(const std::string& theme, Files& out) {
+    const Palette& pal = PaletteOf(theme);
+    const std::pair<const char*, Colour> mats[] = {
+        {"Ground", pal.ground}, {"Path", pal.path},   {"Crown", pal.crown},
+        {"Trunk", pal.trunk},   {"Hedge", pal.hedge}, {"Hill", pal.hill},
+        {"Wall", pal.wall},     {"Roof", pal.roof},   {"Rock", pal.rock}};
+    for (const auto& [what, color] : mats)
+        out["Entities/Materials/map/" + theme + "_" + what + ".mat"] =
+            Dump(J{{"color", HexOf(color)}});
+}
+
+// The map seen from the first stop at eye height, under the sky of `theme`.
+J PreviewScene(const MapSource& map, const std::string& theme) {
+    const Palette& pal = PaletteOf(theme);
+    const Node& first = map.nodes.front();
+    J camera = {{"name", "Main Camera"},
+                {"position", V3(first.shotX, 1.7, first.shotZ)},
+                {"rotation", V3(6, first.shotYaw, 0)},
+                {"components",
+                 J::array({{{"type", "Camera"},
+                            {"fieldOfView", 55},
+                            {"farClipPlane", 220},
+                            {"mainCamera", true},
+                            {"skyTop", Color4(pal.skyTop)},
+                            {"skyHorizon", Color4(pal.skyHorizon)},
+                            {"skyBottom", Color4(Mix(pal.skyHorizon, pal.ground, 0.45f))}}})}};
+    J sun = {{"name", "Sun"},
+             {"rotation", V3(48, 35, 0)},
+             {"components", J::array({{{"type", "Light"},
+                                       {"intensity", 1.1},
+                                       {"shadowStrength", 0.55},
+                                       {"shadowDistance", 45}}})}};
+    J env = {{"name", "Environment"},
+             {"components", J::array({{{"type", "RenderSettings"},
+                                       {"skyColor", Color4(Mix(pal.skyTop, pal.skyHorizon, 0.6f))},
+                                       {"equatorColor", Color4(Times(pal.skyHorizon, 0.55f))},
+                                       {"groundColor", Color4(Times(pal.ground, 0.5f))},
+                                       {"fog", true},
+                                       {"fogColor", Color4(pal.skyHorizon)},
+                                       {"fogStartDistance", 30},
+                                       {"fogEndDistance", 140}}})}};
+    J instance = {{"prefab", "Entities/Prefabs/map/" + map.name}, {"name", map.name}};
+    if (theme != map.theme)
+        instance["overrides"] = {{"", {{"MapController", {{"s_Theme", theme}}}}}};
+    return {{"objects", J::array({camera, sun, env, instance})}};
 }
 
 }  // namespace
 
-void WriteMap(const MapSource& map, Files& out) {
+void WriteMap(const MapSource& map, Files& out, std::vector<std::string>& errors) {
     const Palette& pal = PaletteOf(map.theme);
     Builder b{map, pal, "Entities/Materials/map/" + map.theme + "_", {}};
     for (const Node& n : map.nodes) {
@@ -398,58 +516,29 @@ void WriteMap(const MapSource& map, Files& out) {
     for (const Node& n : map.nodes)
         for (const auto& e : n.enemies)
             b.clear.push_back({e.x, e.z});
-    J nodes = J::array(), refs = J::array();
+    J nodes = J::array();
     for (size_t i = 0; i < map.nodes.size(); ++i) {
         nodes.push_back(b.NodeObject(i));
-        refs.push_back("node_" + std::to_string(i));
     }
     nodes.push_back(b.Scenery());
     J prefab = {{"name", map.name},
-                {"components", J::array({{{"type", "MapController"},
-                                          {"i_TargetCount", static_cast<int>(map.nodes.size())},
-                                          {"lis_NodeData", refs}}})},
+                {"components", J::array({{{"type", "MapController"}, {"s_MapTheme", map.theme}}})},
                 {"children", nodes}};
+    RunAuthoringStep(prefab, map.name, errors);
     out["Entities/Prefabs/map/" + map.name + ".json"] = Dump(prefab);
 
-    const std::pair<const char*, const char*> mats[] = {
-        {"Ground", pal.ground}, {"Path", pal.path},   {"Crown", pal.crown},
-        {"Trunk", pal.trunk},   {"Hedge", pal.hedge}, {"Hill", pal.hill}};
-    for (const auto& [what, color] : mats)
-        out[b.Mat(what) + ".mat"] = Dump(J{{"color", color}});
-
-    // The preview: the map seen from the first stop at eye height, under the theme's sky.
-    const Node& first = map.nodes.front();
-    J camera = {{"name", "Main Camera"},
-                {"position", V3(first.shotX, 1.7, first.shotZ)},
-                {"rotation", V3(6, first.shotYaw, 0)},
-                {"components", J::array({{{"type", "Camera"},
-                                          {"fieldOfView", 55},
-                                          {"farClipPlane", 220},
-                                          {"mainCamera", true},
-                                          {"skyTop", Color4(pal.skyTop)},
-                                          {"skyHorizon", Color4(pal.skyHorizon)},
-                                          {"skyBottom", Color4(pal.skyBottom)}}})}};
-    J sun = {{"name", "Sun"},
-             {"rotation", V3(48, 35, 0)},
-             {"components", J::array({{{"type", "Light"},
-                                       {"intensity", 1.1},
-                                       {"shadowStrength", 0.55},
-                                       {"shadowDistance", 45}}})}};
-    J env = {{"name", "Environment"},
-             {"components", J::array({{{"type", "RenderSettings"},
-                                       {"skyColor", Color4(pal.ambientSky)},
-                                       {"equatorColor", Color4(pal.ambientEquator)},
-                                       {"groundColor", Color4(pal.ambientGround)},
-                                       {"fog", true},
-                                       {"fogColor", Color4(pal.fog)},
-                                       {"fogStartDistance", 30},
-                                       {"fogEndDistance", 140}}})}};
-    J scene = {{"objects",
-                J::array({camera,
-                          sun,
-                          env,
-                          {{"prefab", "Entities/Prefabs/map/" + map.name}, {"name", map.name}}})}};
-    out["Scenes/MapPreview_" + map.name + ".json"] = Dump(scene);
+    const bool land =
+        std::find(kLandThemes.begin(), kLandThemes.end(), map.theme) != kLandThemes.end();
+    if (!land) {
+        WriteMaterials(map.theme, out);
+        out["Scenes/MapPreview_" + map.name + ".json"] = Dump(PreviewScene(map, map.theme));
+        return;
+    }
+    for (const char* theme : kLandThemes) {
+        WriteMaterials(theme, out);
+        const std::string suffix = theme == map.theme ? "" : std::string("_") + theme;
+        out["Scenes/MapPreview_" + map.name + suffix + ".json"] = Dump(PreviewScene(map, theme));
+    }
 }
 
 }  // namespace mapgen

@@ -1,9 +1,10 @@
 #pragma once
-// Turns a parsed map into its files: the map prefab, the theme's materials and a
-// preview scene. Everything is derived from the source and its seed, so the same
-// source gives the same bytes.
+// Turns a parsed map into its files: the map prefab (after the authoring step), the
+// looks' materials and preview scenes. Everything is derived from the source and its
+// seed, so the same source gives the same bytes.
 #include <map>
 #include <string>
+#include <vector>
 
 #include "tools/mapgen/map_source.h"
 
@@ -12,6 +13,7 @@ namespace mapgen {
 // Resource path without extension (under assets/) -> file text.
 using Files = std::map<std::string, std::string>;
 
-void WriteMap(const MapSource& map, Files& out);
+// Errors name the map and what its authoring step could not write back.
+void WriteMap(const MapSource& map, Files& out, std::vector<std::string>& errors);
 
 }  // namespace mapgen

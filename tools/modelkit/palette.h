@@ -64,6 +64,27 @@ inline constexpr Colour kCloud = Hex(0xF4F6FA);
 inline constexpr Colour kSea = Hex(0x2E6A8E);
 inline constexpr Colour kSkyAirTop = Hex(0x2F7BE0);
 inline constexpr Colour kSkyAirHorizon = Hex(0xCFE6FB);
+// Map scenery by style: green land, desert, snow and the sky.
+inline constexpr Colour kLeaf = Hex(0x3E7A2E);
+inline constexpr Colour kBark = Hex(0x5B4127);
+inline constexpr Colour kHedge = Hex(0x355F26);
+inline constexpr Colour kHillGreen = Hex(0x7C9A7A);
+inline constexpr Colour kDryLeaf = Hex(0x7E8A3A);
+inline constexpr Colour kDryBark = Hex(0x7A5A3A);
+inline constexpr Colour kAdobe = Hex(0xC4915A);
+inline constexpr Colour kDune = Hex(0xC89E62);
+inline constexpr Colour kSnowTrack = Hex(0x7D8896);
+inline constexpr Colour kDarkBark = Hex(0x4A3A2E);
+inline constexpr Colour kSnowBank = Hex(0xDDE7EF);
+inline constexpr Colour kSnowHill = Hex(0x9EAFC2);
+inline constexpr Colour kCloudShade = Hex(0xC9D3DC);
+inline constexpr Colour kIsland = Hex(0x5C7F62);
+inline constexpr Colour kPlaster = Hex(0xD8CCB2);
+inline constexpr Colour kRoofTile = Hex(0x9A3E2F);
+inline constexpr Colour kStone = Hex(0x8B8A82);
+inline constexpr Colour kMudRoof = Hex(0xA77B4E);
+inline constexpr Colour kLogs = Hex(0x6B4A2F);
+inline constexpr Colour kSlate = Hex(0x737C86);
 // Effects.
 inline constexpr Colour kMuzzleFlash = Hex(0xFFD35A);
 inline constexpr Colour kTracer = Hex(0xFFE9A0);

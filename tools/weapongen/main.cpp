@@ -5,7 +5,11 @@
 // Player bullets hit enemy body parts (layer 12), enemy bullets the player's (11).
 #include <filesystem>
 #include <fstream>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <iostream>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -32,15 +36,16 @@ struct Bullet {
 };
 
 // Speeds: straight bullets fast enough to cross a level in a few frames, thrown ones
-// slow enough to see.
+// slow enough to see. Straight bullets name no impact effect: the hit effects show the
+// surface they meet (wood, metal, ground), and a body part its own blood.
 std::vector<Bullet> Bullets() {
     return {
-        {"bullet_pistol", "BulletBarrett", "", 90, 0.08f, false, false, "HitGround"},
-        {"bullet_rifle", "BulletBarrett", "", 110, 0.08f, false, false, "HitGround"},
-        {"bullet_minigun", "BulletBarrett", "", 110, 0.08f, false, false, "HitGround"},
-        {"bullet_sniper", "BulletBarrett", "", 160, 0.06f, false, false, "HitGround"},
-        {"bullet_barrett", "BulletBarrett", "", 160, 0.1f, false, false, "HitGround"},
-        {"bullet_enemy", "BulletBarrett", "", 40, 0.08f, false, true, "HitGround"},
+        {"bullet_pistol", "BulletBarrett", "", 90, 0.08f, false, false, ""},
+        {"bullet_rifle", "BulletBarrett", "", 110, 0.08f, false, false, ""},
+        {"bullet_minigun", "BulletBarrett", "", 110, 0.08f, false, false, ""},
+        {"bullet_sniper", "BulletBarrett", "", 160, 0.06f, false, false, ""},
+        {"bullet_barrett", "BulletBarrett", "", 160, 0.1f, false, false, ""},
+        {"bullet_enemy", "BulletBarrett", "", 40, 0.08f, false, true, ""},
         {"bullet_browning", "BulletBrowning", "", 110, 0.1f, false, false, "HitGround"},
         {"bullet_rpg", "BulletRpg", "pj_rocket", 45, 0.15f, false, false, "Explosion"},
         {"bullet_rpg_enemy", "BulletRpg", "pj_rocket", 25, 0.15f, false, true, "Explosion"},
@@ -104,7 +109,7 @@ std::vector<File> Files() {
     // The shotgun's carrier holds six pellets; it flies nowhere itself.
     for (bool enemy : {false, true}) {
         Bullet pellet{"pellet", "BulletBarrett", "",    enemy ? 40.0f : 90.0f,
-                      0.08f,    false,           enemy, "HitGround"};
+                      0.08f,    false,           enemy, ""};
         std::string pellets;
         for (int i = 0; i < 6; ++i) {
             std::string p =
@@ -136,14 +141,91 @@ std::vector<File> Files() {
 
 struct Weapon {
     std::string key, prefab;
-    float fireRate;  // shop bar, 0 to 1
+    float fireRate;        // shop bar, 0 to 1
+    std::string handPose;  // the row's 12 hand numbers
+    std::string sight;     // sight type
 };
+
+// Aiming down the sight: the hands' root turned and moved so the weapon points along the
+// view and its sight bead sits on the line of sight, some way ahead of the eye: a
+// holographic frame at arm's length, a scope's front lens close enough that the eye is
+// inside the tube, whose walls then frame the view. The aim through the bead then meets
+// the crosshair, not the ground below the hip.
+struct AimPose {
+    glm::vec3 position;
+    glm::quat rotation;
+};
+
+constexpr float kFrameDistance = 0.3f;   // metres from the eye to a holographic bead
+constexpr float kScopeDistance = 0.17f;  // to a scope's front lens
+
+std::optional<nlohmann::json> ReadRecipe(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    if (!in) return std::nullopt;
+    try {
+        return nlohmann::json::parse(in, nullptr, true, true);
+    } catch (const nlohmann::json::exception&) {
+        return std::nullopt;
+    }
+}
+
+// A node's rest position in engine space (the recipes are right-handed: x flips).
+std::optional<glm::vec3> NodeAt(const nlohmann::json& recipe, const std::string& name) {
+    for (const auto& n : recipe.value("nodes", nlohmann::json::array()))
+        if (n.value("name", "") == name && n.contains("at") && n["at"].size() == 3)
+            return glm::vec3(-n["at"][0].get<float>(), n["at"][1].get<float>(),
+                             n["at"][2].get<float>());
+    return std::nullopt;
+}
+
+// Euler degrees as the engine applies them: roll, then pitch, then yaw.
+glm::quat Euler(float x, float y, float z) {
+    return glm::angleAxis(glm::radians(y), glm::vec3(0, 1, 0)) *
+           glm::angleAxis(glm::radians(x), glm::vec3(1, 0, 0)) *
+           glm::angleAxis(glm::radians(z), glm::vec3(0, 0, 1));
+}
+
+std::optional<AimPose> Aim(const Weapon& w, const std::filesystem::path& recipes) {
+    const auto hands = ReadRecipe(recipes / "fp_hands.json");
+    const auto gun = ReadRecipe(recipes / ("wp_" + w.key + ".json"));
+    if (!hands || !gun) return std::nullopt;
+    const auto bead = NodeAt(*gun, "sight_bead");
+    const auto hand = NodeAt(*hands, "hand_R");
+    const auto point = NodeAt(*hands, "weapon_point");
+    std::vector<float> n;
+    std::stringstream ss(w.handPose);
+    for (std::string item; std::getline(ss, item, ',');)
+        n.push_back(std::stof(item));
+    if (!bead || !hand || !point || n.size() != 12) return std::nullopt;
+    // The right hand is on its target; the weapon hangs from its weapon point.
+    const glm::quat held = Euler(n[9], n[10], n[11]);
+    const glm::vec3 grip = glm::vec3(n[6], n[7], n[8]) + held * (*point - *hand);
+    const glm::quat level = glm::conjugate(held);
+    const glm::vec3 b = level * (grip + held * *bead);
+    const float ahead = w.sight == "Sniperscope" ? kScopeDistance : kFrameDistance;
+    return AimPose{glm::vec3(-b.x, -b.y, ahead - b.z), level};
+}
+
+std::string Vec(const glm::vec3& v) {
+    return "[" + Num(v.x) + ", " + Num(v.y) + ", " + Num(v.z) + "]";
+}
+
+std::string AimCurves(const AimPose& a) {
+    const std::string p = Vec(a.position);
+    const std::string q = "[" + Num(a.rotation.x) + ", " + Num(a.rotation.y) + ", " +
+                          Num(a.rotation.z) + ", " + Num(a.rotation.w) + "]";
+    return "{\"path\": \"\", \"property\": \"localPosition\", \"keys\": [[0, " + p + "], [1, " + p +
+           "]]},\n                {\"path\": \"\", \"property\": \"localQuaternion\", "
+           "\"keys\": [[0, " +
+           q + "], [1, " + q + "]]}";
+}
 
 // The hands' controller per weapon. The shooting clip is the weapon's own: one
 // "DoShoting" and one "DoCameraJump" per loop, the loop lasting one shot, with a kick of
 // the arms. Shots per second = 1 + 11 x the table's fire-rate bar (0.35: 4.9 a second,
-// 0.9: 10.9), kept within 1 to 12.
-std::string FpsController(const Weapon& w) {
+// 0.9: 10.9), kept within 1 to 12. A weapon with a sight bead also has "Aim" and
+// "AimShoot" (b_aim): the same, looking down the sight.
+std::string FpsController(const Weapon& w, const std::optional<AimPose>& aim) {
     float rate = 1.0f + 11.0f * w.fireRate;
     rate = rate < 1.0f ? 1.0f : (rate > 12.0f ? 12.0f : rate);
     const float period = 1.0f / rate;
@@ -159,22 +241,55 @@ std::string FpsController(const Weapon& w) {
          ", [0, 0, 0]]]},\n"
          "                {\"path\": \"arm_root\", \"property\": \"localEulerAngles\",\n"
          "                 \"keys\": [[0, [0, 0, 0]], [" +
-         Num(period * 0.25f) + ", [-4, 0, 0]], [" + Num(period) + ", [0, 0, 0]]]}]}],\n";
+         Num(period * 0.25f) + ", [-4, 0, 0]], [" + Num(period) + ", [0, 0, 0]]]}]}";
+    if (aim) {
+        const std::string curves = AimCurves(*aim);
+        s += ",\n    {\"name\": \"aim\", \"length\": 1, \"loop\": true,\n     \"curves\": [" +
+             curves + "]},\n";
+        s += "    {\"name\": \"aim_fire\", \"length\": " + Num(period) + ", \"loop\": true,\n";
+        s += "     \"events\": [{\"time\": 0, \"function\": \"DoShoting\"}, {\"time\": 0, "
+             "\"function\": \"DoCameraJump\"}],\n";
+        s += "     \"curves\": [" + curves + ",\n";
+        s += "                {\"path\": \"arm_root\", \"property\": \"localEulerAngles\",\n"
+             "                 \"keys\": [[0, [0, 0, 0]], [" +
+             Num(period * 0.25f) + ", [-2, 0, 0]], [" + Num(period) + ", [0, 0, 0]]]}]}";
+    }
+    s += "],\n";
     s += "  \"parameters\": [{\"name\": \"b_aim\", \"type\": \"bool\"}, {\"name\": \"b_shoting\", "
          "\"type\": \"bool\"},\n                 {\"name\": \"f_aim_jump\", \"type\": \"float\"}, "
          "{\"name\": \"b_run\", \"type\": \"bool\"},\n                 {\"name\": \"t_reload\", "
          "\"type\": \"trigger\"}, {\"name\": \"t_grenade\", \"type\": \"trigger\"}],\n";
     s += "  \"defaultState\": \"Idle\",\n  \"states\": [\n";
-    s += "    {\"name\": \"Idle\", \"clip\": \"idle\", \"transitions\": [\n"
+    // With a sight to look through, aiming raises it to the eye first.
+    const std::string toAim =
+        aim ? "      {\"to\": \"Aim\", \"conditions\": [{\"parameter\": \"b_aim\", \"mode\": "
+              "\"if\"}], \"duration\": 0.15},\n"
+            : "";
+    s += "    {\"name\": \"Idle\", \"clip\": \"idle\", \"transitions\": [\n" + toAim +
          "      {\"to\": \"Shoot\", \"conditions\": [{\"parameter\": \"b_shoting\", \"mode\": "
          "\"if\"}], "
          "\"duration\": 0},\n"
          "      {\"to\": \"Run\", \"conditions\": [{\"parameter\": \"b_run\", \"mode\": \"if\"}], "
          "\"duration\": 0.2}]},\n";
-    s += "    {\"name\": \"Shoot\", \"clip\": \"fire\", \"transitions\": [\n"
+    s += "    {\"name\": \"Shoot\", \"clip\": \"fire\", \"transitions\": [\n" +
+         (aim ? "      {\"to\": \"AimShoot\", \"conditions\": [{\"parameter\": \"b_aim\", "
+                "\"mode\": \"if\"}], \"duration\": 0.15},\n"
+              : std::string()) +
          "      {\"to\": \"Idle\", \"conditions\": [{\"parameter\": \"b_shoting\", \"mode\": "
          "\"ifNot\"}], "
          "\"duration\": 0.1}]},\n";
+    if (aim) {
+        s += "    {\"name\": \"Aim\", \"clip\": \"aim\", \"transitions\": [\n"
+             "      {\"to\": \"AimShoot\", \"conditions\": [{\"parameter\": \"b_shoting\", "
+             "\"mode\": \"if\"}], \"duration\": 0},\n"
+             "      {\"to\": \"Idle\", \"conditions\": [{\"parameter\": \"b_aim\", \"mode\": "
+             "\"ifNot\"}], \"duration\": 0.15}]},\n";
+        s += "    {\"name\": \"AimShoot\", \"clip\": \"aim_fire\", \"transitions\": [\n"
+             "      {\"to\": \"Shoot\", \"conditions\": [{\"parameter\": \"b_aim\", \"mode\": "
+             "\"ifNot\"}], \"duration\": 0.15},\n"
+             "      {\"to\": \"Aim\", \"conditions\": [{\"parameter\": \"b_shoting\", \"mode\": "
+             "\"ifNot\"}], \"duration\": 0.1}]},\n";
+    }
     s += "    {\"name\": \"Run\", \"clip\": \"run\", \"transitions\": [\n"
          "      {\"to\": \"Idle\", \"conditions\": [{\"parameter\": \"b_run\", \"mode\": "
          "\"ifNot\"}], "
@@ -219,7 +334,7 @@ std::vector<Weapon> Weapons(const std::filesystem::path& table) {
             while (!key.empty() &&
                    (key.front() == '\n' || key.front() == '\r' || key.front() == ' '))
                 key.erase(key.begin());
-            out.push_back({key, f[14], std::stof(f[6])});
+            out.push_back({key, f[14], std::stof(f[6]), f.size() > 18 ? f[18] : "", f[4]});
         }
         start = end + 3;
     }
@@ -273,7 +388,8 @@ int main(int argc, char** argv) {
     const std::filesystem::path root(RAILSHOT_SOURCE_ASSETS);
     std::vector<File> files = Files();
     for (const Weapon& w : Weapons(root / "WeaponTemplate.txt")) {
-        files.push_back({"Entities/Animation/Fps/fps_" + w.key, FpsController(w)});
+        files.push_back({"Entities/Animation/Fps/fps_" + w.key,
+                         FpsController(w, Aim(w, RAILSHOT_SOURCE_RECIPES))});
         files.push_back({"Entities/Prefabs/Weapon/" + w.prefab,
                          "{\n \"model\": \"Entities/Models/wp_" + w.key + "\",\n \"name\": \"" +
                              w.prefab +

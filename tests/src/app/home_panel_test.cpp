@@ -19,6 +19,7 @@
 #include "src/config/string_template.h"
 #include "src/shooting/sk_tools.h"
 #include "src/ui/panel_manager.h"
+#include "src/ui/ugui_atlas.h"
 #include "tests/src/app/started_game.h"
 
 namespace {
@@ -235,6 +236,10 @@ TEST_F(HomePanelTest, TheShopBadgeLightsOnlyForWhatTheShopCanSellNow) {
     GoodsManager::AddGoods(GoodsType::SkinDropOut, "devil", "test");
     HomePanel* p = Open(5, 100000);
     EXPECT_TRUE(p->go_NewWeapon->activeSelf());
+    SetGold(0);  // the balance decides a gold skin at once
+    EXPECT_FALSE(p->go_NewWeapon->activeSelf());
+    SetGold(100000);
+    EXPECT_TRUE(p->go_NewWeapon->activeSelf());
     // The shop is another screen's; missing here, the tap logs and changes nothing.
     p->OnClickShop();
     GoodsManager::AddGoods(GoodsType::Skin, "devil", "test");
@@ -249,7 +254,9 @@ TEST_F(HomePanelTest, TheShippedPanelIsWiredAndEveryTextIsFilledInBothLanguages)
     ASSERT_TRUE(p->tx_WeaponUp_price && p->tx_CharacterUp_level && p->tx_CharacterUp_price);
     ASSERT_TRUE(p->btn_WeaponUp && p->btn_Ads_WeaponUp && p->btn_CharacterUp);
     ASSERT_TRUE(p->btn_Ads_CharacterUp && p->btn_shop && p->btn_task && p->btn_dev);
-    ASSERT_TRUE(p->particle_Weapon && p->particle_Character);
+    ASSERT_TRUE(p->particle_Weapon && p->particle_Character && p->img_WeaponIcon);
+    EXPECT_EQ(p->img_WeaponIcon->sprite,
+              UGUIAtlas::GetSprite(UGUIAtlas::AtlasType::Game, "weapon_icon_m1911"));  // in use
     EXPECT_FALSE(p->btn_dev->gameObject()->activeSelf());  // developer mode only
     for (engine::Text* t : p->gameObject()->GetComponentsInChildren<engine::Text>(true))
         EXPECT_NE(t->text.rfind('@', 0), 0u) << t->gameObject()->name();

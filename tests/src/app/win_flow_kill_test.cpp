@@ -15,6 +15,8 @@
 #include "src/archive/currency_manager.h"
 #include "src/archive/game_archives.h"
 #include "src/archive/goods_manager.h"
+#include "src/archive/player_prefs_manager.h"
+#include "src/archive/prefs_keys.h"
 #include "src/archive/win_reward.h"
 #include "src/config/game_setting.h"
 #include "src/platform/sound_2d.h"
@@ -114,6 +116,8 @@ TEST(WinFlowKill, GoldIsPaidExactlyOnceAndTheChapterNeverGoesBack) {
             ASSERT_GE(now, chapter) << "the chapter went back";
             chapter = now;
             EXPECT_EQ(WinReward::Owed(), 0);
+            EXPECT_EQ(PlayerPrefsManager::GetInt(PrefsKeys::kSceneStyleChange, 0), now - 1)
+                << "the style counter goes in with the chapter";
             EXPECT_EQ(CurrencyManager::GetCurrency(CurrencyType::Gold).i_Count,
                       kFirstStartGold + kGoldPerWin * (now - 1))
                 << "each won chapter paid once";

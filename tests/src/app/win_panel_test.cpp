@@ -18,6 +18,7 @@
 #include "src/config/game_setting.h"
 #include "src/platform/sound_2d.h"
 #include "src/ui/panel_manager.h"
+#include "src/ui/ugui_atlas.h"
 #include "tests/src/app/started_game.h"
 
 namespace {
@@ -116,6 +117,19 @@ class WinPanelTest : public ::testing::Test, public apptest::StartedGame {
     engine::Ref<WinPanel> panel;
     int nexts = 0;
 };
+
+TEST(WinPanelContent, EveryWeaponOfTheChainHasItsFragmentPictures) {
+    engine::testing::Harness h;
+    int chain = 0;
+    for (const auto& w : GameArchives::WeaponTemp()) {
+        if (w->Level < 1) continue;  // award-mode and enemy weapons are never earned
+        SCOPED_TRACE(w->key);
+        ++chain;
+        EXPECT_TRUE(UGUIAtlas::GetSprite(UGUIAtlas::AtlasType::Weapon, "wep_fill_" + w->key));
+        EXPECT_TRUE(UGUIAtlas::GetSprite(UGUIAtlas::AtlasType::Weapon, "wep_bg_" + w->key));
+    }
+    EXPECT_GT(chain, 1);
+}
 
 TEST_F(WinPanelTest, TheGoldPaidAtTheEndOfTheFlight) {
     struct Case {

@@ -164,7 +164,7 @@ TEST(PrefsKeys, KeysAreBuiltFromMemberNames) {
     EXPECT_EQ(PrefsKeys::RewardVideoCD("SkinPanel"), "RewardVideoCD_SkinPanel");
     EXPECT_EQ(EnumName(GoodsType::SkinDropOut), "SkinDropOut");
     EXPECT_EQ(EnumName(static_cast<GoodsType>(12)), "");
-    EXPECT_EQ(PrefsKeys::Table().size(), 34u);
+    EXPECT_EQ(PrefsKeys::Table().size(), 35u);
     EXPECT_EQ(PrefsKeys::Table()[4].key, "GA_Gold_0");
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -117,6 +118,49 @@ TEST_F(Combat, EnemyBulletsHurtThePlayerUntilItsDeathEndsTheLevel) {
     EXPECT_TRUE(h.StepUntil([&] { return scene->state() == State::Lost; }, 30.0f));
     EXPECT_TRUE(p->b_IsDie);
     EXPECT_EQ(rec.Named("chapter_fail").size(), 1u);
+}
+
+// The mouse alone: a held finger steered onto an enemy in the aim's reach fires the
+// weapon's own shots (its animation's events) until the enemy falls.
+TEST_F(Combat, AHeldFingerOnAnEnemyFiresUntilItFalls) {
+    Tap();
+    ShootingController* sc = scene->sShootingController.Get();
+    auto view = [&](CharacterEnemy* c) {
+        const engine::Camera* cam =
+            sc->ShotCamera->enabled() ? sc->ShotCamera.Get() : engine::Camera::main();
+        const engine::Transform* chest = c->transform()->FindDeep("chest");
+        return cam->WorldToViewportPoint(chest ? chest->position() : c->transform()->position());
+    };
+    // The enemy nearest the middle of the view.
+    CharacterEnemy* e = nullptr;
+    ASSERT_TRUE(h.StepUntil(
+        [&] {
+            float best = 0.3f;
+            for (CharacterEnemy* c : scene->sLevelController->GetAllLiveEnemy())
+                if (const engine::Vector3 v = view(c); c->b_CanPlayHit && v.z > 0 &&
+                                                       std::abs(v.x - 0.5f) < best &&
+                                                       std::abs(v.y - 0.5f) < 0.3f) {
+                    best = std::abs(v.x - 0.5f);
+                    e = c;
+                }
+            return e != nullptr;
+        },
+        10.0f))
+        << "no enemy near the middle of the view";
+    // The game panel's opening holds the screen mask.
+    ASSERT_TRUE(h.StepUntil([] { return !PanelManager::Instance()->maskRunning(); }, 3.0f));
+    engine::Vector2 finger{270, 480};
+    h.TouchDown(finger);
+    // Steer: the finger follows the enemy's offset from the crosshair.
+    for (int f = 0; f < 600 && !e->b_IsDie; ++f) {
+        const engine::Vector3 v = view(e);
+        finger += engine::Vector2((v.x - 0.5f) * 540.0f, (v.y - 0.5f) * 960.0f) * 0.3f;
+        h.TouchMove(finger);
+        h.StepFrames(1);
+    }
+    h.TouchUp(finger);
+    EXPECT_TRUE(e->b_IsDie);
+    EXPECT_EQ(scene->sLevelController->i_GetGold, GameSetting::Instance().i_KillCharacterPopupGold);
 }
 
 }  // namespace

@@ -42,6 +42,8 @@ class GameSceneFixture : public ::testing::Test {
             10.0f));
         h.Tap({270, 520});
         h.StepFrames(2);
+        // The game panel comes once the home panel has faded out.
+        h.StepUntil([&] { return static_cast<bool>(scene->sGamePanel); }, 1.0f);
     }
     // Every stop's enemies die as soon as they are in, until the level is won.
     bool WinLevel() {

@@ -15,6 +15,7 @@
 #include "engine/render/render_system.h"
 #include "engine/store/preferences.h"
 #include "engine/testing/harness.h"
+#include "engine/ui/button.h"
 #include "engine/vcam/camera_brain.h"
 #include "src/app/game_scene.h"
 #include "src/app/lose_panel.h"
@@ -22,6 +23,7 @@
 #include "src/archive/goods_manager.h"
 #include "src/archive/player_prefs_manager.h"
 #include "src/archive/prefs_keys.h"
+#include "src/level/drop_out_skin.h"
 #include "src/ui/panel_manager.h"
 #include "tests/src/game/game_fixture.h"
 
@@ -193,6 +195,52 @@ TEST_F(GameLoop, AWeaponWithoutARecordKeepsTheCarriedOneElseTheDefault) {
     }
 }
 
+// Every style scene is a playable level with its own map kind and scenery theme.
+TEST_F(GameLoop, EveryStyleSceneIsWonThroughItsLevel) {
+    const struct Row {
+        const char* scene;
+        MapType map;
+        const char* theme;
+    } rows[] = {{"GameScene", MapType::Land, ""},
+                {"GameScene_Desert", MapType::Land, "desert"},
+                {"GameScene_Snow", MapType::Land, "snow"},
+                {"GameScene_Air", MapType::Air, ""}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.scene);
+        ASSERT_NE(h.LoadScene(r.scene), nullptr);
+        engine::Time::SetTimeScale(1);
+        h.StepFrames(3);
+        scene = GameScene::Instance();
+        ASSERT_NE(scene, nullptr);
+        EXPECT_EQ(scene->sLevelController->en_MapType, r.map);
+        EXPECT_EQ(scene->sLevelController->s_Theme, r.theme);
+        ASSERT_TRUE(scene->sLevelController->sMapController) << "a map is built";
+        Tap();
+        ASSERT_EQ(scene->state(), State::Playing);
+        EXPECT_TRUE(WinLevel());
+    }
+    EXPECT_EQ(Sent("chapter_end"), 4);
+}
+
+// A skin dropped in the level is offered first; declining it lets the win screen come.
+TEST_F(GameLoop, ADroppedSkinIsOfferedBeforeTheWinScreen) {
+    Tap();
+    ASSERT_TRUE(scene->sGamePanel);
+    auto* offer = engine::GameObject::Create("DropOutSkin", scene->sGamePanel->transform());
+    auto* drop = offer->AddComponent<DropOutSkin>();
+    drop->btn_close.Reset(engine::GameObject::Create("btn_close", offer->transform())
+                              ->AddComponent<engine::Button>());
+    scene->sLevelController->ED_OnDropOutSkin("helmet", engine::Vector3(0.0f));
+    EXPECT_EQ(drop->str_key, "helmet");
+    ASSERT_TRUE(WinLevel());
+    h.StepSeconds(4.0f);
+    EXPECT_FALSE(Asked("UI/Prefabs/WinPanel", static_cast<bool>(scene->sWinPanel)))
+        << "the offer is up";
+    drop->btn_close->onClick();
+    h.StepSeconds(2.5f);
+    EXPECT_TRUE(Asked("UI/Prefabs/WinPanel", static_cast<bool>(scene->sWinPanel)));
+}
+
 // The delays before the screens belong to the scene: leaving the scene or reaching the
 // home screen before they end cancels them.
 TEST_F(GameLoop, TheDelaysBeforeTheScreensNeverFireElsewhere) {
@@ -268,6 +316,8 @@ TEST_F(GameLoop, ThePlayerBodyShowsOnlyToTheWinCamera) {
     ASSERT_TRUE(brain && brain->liveCamera());
     EXPECT_EQ(brain->liveCamera()->gameObject(), scene->sShootingController->go_WinCamera.Get());
     EXPECT_NE(main->cullingMask & body, 0u);
+    h.StepSeconds(2.5f);
+    keep("game_winpanel.png");
 }
 
 }  // namespace

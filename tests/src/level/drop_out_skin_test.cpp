@@ -46,11 +46,24 @@ TEST_F(DropSkin, TheIconPopsOutAndFliesToTheCorner) {
     start->SetPosition({100, 200, 0});
     end->SetPosition({500, 900, 0});
     drop->SetSkinKey("cowboy");
+    engine::GameObject::Create("icon", drop->tran_data.Get());
     drop->PopupIcon(start, end);
+    EXPECT_EQ(drop->tran_data->GetChild(1)->gameObject()->name(), "icon") << "over the burst";
+    // The burst behind the icon, shown for the pop and then given back to the pool.
+    auto burst = [&] {
+        for (int i = 0; i < drop->tran_data->childCount(); ++i)
+            if (engine::GameObject* go = drop->tran_data->GetChild(i)->gameObject();
+                go->name().rfind(DropOutSkin::kEffect, 0) == 0 && go->activeSelf())
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(burst());
     EXPECT_EQ(drop->tran_data->position(), start->position());
     h.StepSeconds(1.5f);
     EXPECT_NEAR(engine::Distance(drop->tran_data->position(), end->position()), 0, 0.01f);
     EXPECT_NEAR(drop->tran_data->localScale().x, 0.6f, 0.01f);
+    EXPECT_FALSE(burst());
+    EXPECT_EQ(h.log().Count(engine::LogLevel::Error), 0);
 }
 
 TEST_F(DropSkin, DecliningRunsTheFollowUpOnceAndLeavesTheSkinUnowned) {

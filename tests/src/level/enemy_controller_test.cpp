@@ -171,6 +171,71 @@ TEST_F(Enemies, AParachuteEntryEndsWhenTheLandingAnimationDoes) {
     EXPECT_TRUE(Fighting(c));
 }
 
+TEST_F(Enemies, ParachuteAndRopeEntriesDescendOntoTheirSpotThenTakeTheirMoveType) {
+    const struct Row {
+        const char* name;
+        CT create;
+        float height, seconds;
+    } rows[] = {
+        {"parachute", CT::Parachute, EnemyController::kParachuteHeight,
+         EnemyController::kParachuteSeconds},
+        {"rope", CT::LineDown, EnemyController::kRopeHeight, EnemyController::kRopeSeconds},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EnemyController* c = Place(MT::Combat, EnemyType::Land, 2, r.create);
+        auto* carrier = engine::GameObject::Create("carrier", c->transform());
+        carrier->SetActive(false);
+        c->go_Carrier.Reset(carrier);
+        if (r.create == CT::LineDown) {
+            engine::GameObject::Create("plane_emeny_linedown", c->transform());
+            c->sEnemy->transform()->SetParent(c->transform(), true);
+            c->UpdateModule();  // the rope gets its unrolling clip, which starts the slide
+        }
+        const engine::Vector3 foot = c->sDollyCart->transform()->position();
+        auto height = [&] { return c->sEnemy->transform()->position().y - foot.y; };
+        c->ReadyComplete();
+        EXPECT_TRUE(carrier->activeSelf()) << "its aircraft brings it";
+        ASSERT_TRUE(h.StepUntil([&] { return height() > 0.9f * r.height; }, 2.0f)) << "starts high";
+        h.StepSeconds(0.5f * r.seconds);
+        EXPECT_GT(height(), 0.2f * r.height) << "mid-way";
+        EXPECT_LT(height(), 0.8f * r.height) << "mid-way";
+        EXPECT_FALSE(c->sEnemy->b_CanPlayHit) << "still entering";
+        ASSERT_TRUE(h.StepUntil([&] { return c->sEnemy->b_CanPlayHit; }, r.seconds));
+        EXPECT_LT(glm::distance(c->sEnemy->transform()->position(), foot), 0.01f) << "on its spot";
+        EXPECT_TRUE(Fighting(c)) << "then its move type";
+        h.StepSeconds(EnemyController::kCarrierSeconds + 0.5f);
+        EXPECT_FALSE(carrier->activeSelf()) << "its aircraft has gone";
+        engine::Destroy(c->gameObject());
+        h.StepFrames(1);
+    }
+}
+
+TEST_F(Enemies, OneKilledBeforeItsEntryIsReportedOnceAndNeverEnters) {
+    const struct Row {
+        const char* name;
+        bool beforeItsStop;
+    } rows[] = {{"waiting for its delay", false}, {"before its stop started", true}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EnemyController* c = Place(MT::Combat);
+        c->f_Delay = 2.0f;
+        // As an aircraft shot down or the developer key kill it: straight to its death.
+        if (r.beforeItsStop) c->sEnemy->CharacterDie(nullptr);
+        c->ReadyComplete();
+        h.StepSeconds(0.5f);
+        if (!r.beforeItsStop) c->sEnemy->CharacterDie(nullptr);
+        EXPECT_EQ(deaths.size(), 1u);
+        h.StepSeconds(3.0f);
+        EXPECT_EQ(deaths.size(), 1u);
+        EXPECT_FALSE(c->sEnemy->b_CanPlayHit) << "never entered";
+        EXPECT_FALSE(Fighting(c));
+        deaths.clear();
+        engine::Destroy(c->gameObject());
+        h.StepFrames(1);
+    }
+}
+
 TEST_F(Enemies, ADelayedEnemyStaysHiddenUntilItsTime) {
     EnemyController* c = Place(MT::Standby);
     c->f_Delay = 2.5f;

@@ -36,15 +36,15 @@ class CombatHud : public LevelFixture {
 };
 
 TEST_F(CombatHud, AHitShowsOneNumberAtTheEnemyThatRisesAndGoesBackToThePool) {
-    CharacterEnemy* e = MakeEnemy({1, 0, 0});
+    CharacterEnemy* e = MakeEnemy({0.4f, 0, 0});
     HPHUD::Watch(e);
     // The hit effect announces the same hit too; the HUD does not draw that one.
     int effectNumbers = 0;
     if (HitEffects* fx = HitEffects::Instance())
         fx->ED_OnShowDamage.Add([&](Vector3, float, bool) { ++effectNumbers; });
-    Part(e, true)->DoBulletHit({1, 1.7f, 0}, {100, 0, 3, PropertyType::None});
+    Part(e, true)->DoBulletHit({0.4f, 1.7f, 0}, {100, 0, 3, PropertyType::None});
     if (HitEffects* fx = HitEffects::Instance())
-        fx->Show({{1, 1.7f, 0}, {0, 0, -1}, 110, HitSurface::Head});
+        fx->Show({{0.4f, 1.7f, 0}, {0, 0, -1}, 110, HitSurface::Head});
 
     auto shown = Shown();
     ASSERT_EQ(shown.size(), 1u);
@@ -55,7 +55,7 @@ TEST_F(CombatHud, AHitShowsOneNumberAtTheEnemyThatRisesAndGoesBackToThePool) {
     EXPECT_EQ(n->tx_shadow->text, n->tx_dropHp->text);
     EXPECT_EQ(n->transform()->parent(), h.Find(DropHpHUD::kCanvas)->transform());
 
-    // On screen at the HUD point: right of centre (the enemy stands at x = 1), above it.
+    // On screen at the HUD point: right of centre (the enemy stands at x = 0.4), above it.
     const Vector3 vp = cam->WorldToViewportPoint(e->tran_HUD->position());
     const Vector2 size = RectTransformUtil::Size(n->sCanvas.Get());
     const Vector2 at = RectTransformUtil::GetAnchoredPosition(n->transform());
@@ -104,6 +104,23 @@ TEST_F(CombatHud, TheBarShowsFromTheFirstHitFollowsTheHealthAndLeavesAtDeath) {
     CharacterEnemy* next = MakeEnemy({0, 0, 3}, 300);
     EXPECT_EQ(HPHUD::Watch(next), bar);
     EXPECT_EQ(bar->character.Get(), next);
+}
+
+TEST_F(CombatHud, ANumberAtTheScreenEdgeIsPushedInWhole) {
+    // Far to the right: the HUD point projects near the right edge of the view.
+    CharacterEnemy* e = MakeEnemy({2.2f, 0, 0});
+    HPHUD::Watch(e);
+    Part(e, true)->DoBulletHit({2.2f, 1.7f, 0}, {120, 0, 3, PropertyType::None});
+    auto shown = Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    DropHpHUD* n = shown[0];
+    const Vector2 size = RectTransformUtil::Size(n->sCanvas.Get());
+    const Vector3 vp = cam->WorldToViewportPoint(e->tran_HUD->position());
+    ASSERT_GT(vp.x * size.x + n->tx_dropHp->PreferredSize().x * 0.5f, size.x);
+    const float half = n->tx_dropHp->PreferredSize().x * DropHpHUD::kHeadScale * 0.5f;
+    const float x = RectTransformUtil::GetAnchoredPosition(n->transform()).x;
+    EXPECT_LE(x + half, size.x);
+    EXPECT_GE(x - half, 0.0f);
 }
 
 }  // namespace

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <set>
 
 #include "engine/core/resources.h"
 #include "engine/physics/physics.h"
+#include "engine/render/material.h"
+#include "engine/render/renderer.h"
 #include "src/config/game_setting.h"
 #include "src/config/map_templates.h"
 #include "src/config/skin_template.h"
@@ -164,13 +167,26 @@ TEST_F(Maps, EveryEnemyIsInViewOfItsStopAndNotHiddenBehindCover) {
             // The other stops' enemies are not in the way: they come before or after.
             for (const auto& other : map->lis_NodeData)
                 other->gameObject()->SetActive(other == node);
-            h.StepFrames(1);
+            // An aircraft flies across the view: it is looked for half-way along its track.
+            for (const auto& enemy : node->lis_EnemyController)
+                if (engine::DollyCart* cart = enemy->sDollyCart.Get();
+                    cart && cart->path && enemy->en_ArmServices != EnemyType::Land)
+                    cart->position =
+                        0.5f * cart->path->FromPathUnits(cart->path->MaxPos(), cart->positionUnits);
+            h.StepFrames(2);  // the cart places it, then the physics follows
             const engine::Vector3 eye =
                 node->tran_ShotPoint->position() + engine::Vector3(0, 1.6f, 0);
             const float facing = node->tran_ShotPoint->eulerAngles().y;
             for (const auto& enemy : node->lis_EnemyController) {
+                // Aircraft pass one another: each is looked for with the others away.
+                for (const auto& other : node->lis_EnemyController)
+                    if (other->sPlane && enemy->sPlane)
+                        other->gameObject()->SetActive(other == enemy);
+                // A pilot sits low in its cabin: the aircraft's middle is what is seen.
                 const engine::Vector3 head =
-                    enemy->sEnemy->transform()->position() + engine::Vector3(0, 1.6f, 0);
+                    enemy->sPlane
+                        ? enemy->sPlane->transform()->position() + engine::Vector3(0, 0.8f, 0)
+                        : enemy->sEnemy->transform()->position() + engine::Vector3(0, 1.6f, 0);
                 const engine::Vector3 to = head - eye;
                 // Within the width of a portrait view turned to the stop.
                 float off = std::atan2(to.x, to.z) * 57.29578f - facing;
@@ -184,10 +200,51 @@ TEST_F(Maps, EveryEnemyIsInViewOfItsStopAndNotHiddenBehindCover) {
                 EXPECT_TRUE(hit.collider->transform()->IsChildOf(enemy->transform()))
                     << "stop " << node->i_NodeIndex << " " << enemy->gameObject()->name()
                     << " is hidden by " << hit.collider->gameObject()->name();
+                for (const auto& other : node->lis_EnemyController)
+                    other->gameObject()->SetActive(true);
             }
         }
         engine::Destroy(go);
         h.StepFrames(1);
+    }
+}
+
+TEST_F(Maps, AStyleReskinsALandMapsSceneryAndLeavesAnAirMapAlone) {
+    // How many scenery materials of each look the map wears.
+    auto looks = [](engine::GameObject* map) {
+        std::map<std::string, int> n;
+        for (auto* r : map->GetComponentsInChildren<engine::Renderer>(true))
+            for (const auto& m : r->materials) {
+                const std::string dir = "Entities/Materials/map/";
+                if (m && m->source.rfind(dir, 0) == 0)
+                    ++n[m->source.substr(dir.size(), m->source.find('_') - dir.size())];
+            }
+        return n;
+    };
+    engine::GameObject* land = h.Instantiate("Entities/Prefabs/map/Map_Land_01");
+    engine::GameObject* air = h.Instantiate("Entities/Prefabs/map/Map_Air_01");
+    ASSERT_TRUE(land && air);
+    h.StepFrames(1);
+    const int parts = looks(land)["field"];
+    ASSERT_GT(parts, 20);
+    const int airParts = looks(air)["air"];
+    const struct Step {
+        const char* theme;
+        const char* wears;
+        bool error;
+    } steps[] = {{"desert", "desert", false},
+                 {"snow", "snow", false},
+                 {"lava", "snow", true},
+                 {"", "field", false},
+                 {"field", "field", false}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.theme);
+        h.log().Clear();
+        land->GetComponent<MapController>()->ApplyTheme(s.theme);
+        air->GetComponent<MapController>()->ApplyTheme(s.theme);
+        EXPECT_EQ(looks(land), (std::map<std::string, int>{{s.wears, parts}}));
+        EXPECT_EQ(looks(air), (std::map<std::string, int>{{"air", airParts}}));
+        EXPECT_EQ(h.log().Contains(engine::LogLevel::Error, "lava"), s.error);
     }
 }
 

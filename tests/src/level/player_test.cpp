@@ -10,6 +10,10 @@
 #include "src/level/change_skin.h"
 #include "src/level/character_player.h"
 #include "src/level/level_controller.h"
+#include "src/platform/sound_2d.h"
+#include "src/platform/sound_2d_key2audio_proxy.h"
+#include "src/shooting/bullet_controller.h"
+#include "src/shooting/weapon_controller.h"
 #include "tests/src/level/level_fixture.h"
 
 namespace game::leveltest {
@@ -152,24 +156,71 @@ TEST_F(Player, DeathSlowsTimeBrieflyAndStopsTheSkinsWork) {
     EXPECT_EQ(p->f_Hp, hp);  // no healing after death
 }
 
-TEST_F(Player, NoGrenadeLeavesWithoutALiveStartedEnemyAndTheHandLetsGoMeanwhile) {
+TEST_F(Player, TheThrowLetsGoOfTheWeaponAndSendsARealGrenadeOnlyAtALiveStartedEnemy) {
+    // The throw's sound is played by its table key.
+    engine::GameObject::Create("__orloapplication__")->AddComponent<Sound2D>();
+    Sound2DKey2AudioProxy::Install();
     auto* level = engine::GameObject::Create("Level")->AddComponent<LevelController>();
-    CharacterPlayer* p = Make();
-    std::vector<float> weights;
-    int fired = 0;
-    p->ED_SetLeftHandWeight.Add([&](float w) { weights.push_back(w); });
-    p->ED_FireGrenade.Add([&](engine::GameObject*, engine::Vector3) { ++fired; });
-    p->f_LeftWeight = 0.8f;
-    GoodsManager::AddGoodsCount(GoodsType::RewardWeapons, "rpg", 2, "test");
     ASSERT_EQ(LevelController::Instance(), level);
-    p->StartGrenade();
-    EXPECT_TRUE(p->b_InGrenade);
-    p->DoGrenade();  // no stop yet, so no enemy
-    p->EndGrenade();
-    EXPECT_FALSE(p->b_InGrenade);
-    EXPECT_EQ(weights, (std::vector<float>{0.0f, 0.8f}));
-    EXPECT_EQ(fired, 0);
-    EXPECT_EQ(GoodsManager::GetCount(GoodsType::RewardWeapons, "rpg"), 2);
+    CharacterPlayer* p = Make();
+    // The weapon in the player's hands, its left hand on the grip.
+    auto* weapon = engine::GameObject::Create("weapon", p->transform());
+    auto* arm = engine::GameObject::Create("arm_left", weapon->transform())
+                    ->AddComponent<engine::TwoBoneIKConstraint>();
+    auto* held = weapon->AddComponent<WeaponController>();
+    held->two_left.Reset(arm);
+    auto row = std::make_shared<WeaponTemplate>();
+    row->LeftWeight = 0.8f;
+    held->temp_Weapon = row;
+    arm->weight = 0.8f;
+    // The stop: one enemy that has entered, one still waiting for its entry.
+    auto* node = engine::GameObject::Create("node_0")->AddComponent<NodeData>();
+    auto enemyAt = [&](engine::Vector3 at, bool started) {
+        auto* c = engine::GameObject::Create("enemy")->AddComponent<EnemyController>();
+        CharacterEnemy* e = MakeEnemy(at);
+        e->b_Start = started;
+        c->sEnemy.Reset(e);
+        return c;
+    };
+    const struct Row {
+        const char* name;
+        bool enemies, started;
+        bool thrown;
+    } rows[] = {
+        {"no stop yet", false, false, false},
+        {"only an enemy still entering", true, false, false},
+        {"a live, started enemy", true, true, true},
+    };
+    const engine::Vector3 target{0, 0, 12};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        node->lis_EnemyController.clear();
+        if (r.enemies) node->lis_EnemyController.emplace_back(enemyAt(target, r.started));
+        level->nodeData.Reset(r.enemies ? node : nullptr);
+        GoodsManager::AddGoodsCount(GoodsType::RewardWeapons, "rpg",
+                                    2 - GoodsManager::GetCount(GoodsType::RewardWeapons, "rpg"),
+                                    "test");
+        p->gameObject()->SendMessage("StartGrenade");  // the throw clip's first event
+        EXPECT_TRUE(p->b_InGrenade);
+        h.StepSeconds(0.15f);
+        EXPECT_FLOAT_EQ(arm->weight, 0.0f) << "the hand let go";
+        engine::GameObject* grenade = nullptr;
+        p->ED_FireGrenade.Add([&](engine::GameObject* g, engine::Vector3) { grenade = g; });
+        p->DoGrenade();
+        p->ED_FireGrenade = nullptr;
+        p->gameObject()->SendMessage("EndGrenade");
+        EXPECT_FALSE(p->b_InGrenade);
+        h.StepSeconds(0.15f);
+        EXPECT_FLOAT_EQ(arm->weight, 0.8f) << "the weapon row's hold again";
+        EXPECT_EQ(GoodsManager::GetCount(GoodsType::RewardWeapons, "rpg"), r.thrown ? 1 : 2);
+        ASSERT_EQ(grenade != nullptr, r.thrown);
+        if (!r.thrown) continue;
+        auto* bullet = grenade->GetComponent<BulletController>();
+        ASSERT_TRUE(bullet);
+        EXPECT_TRUE(bullet->b_IsBoss) << "breaks shelters";
+        EXPECT_LT(engine::Distance(grenade->transform()->position(), target), 11.0f)
+            << "on its way to the enemy";
+    }
     EXPECT_EQ(h.log().Count(engine::LogLevel::Error), 0);
 }
 

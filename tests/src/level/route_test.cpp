@@ -272,6 +272,19 @@ TEST_F(Route, TheDeveloperKeyWorksOnlyWhenAllowed) {
     }
 }
 
+TEST_F(Route, TheDeveloperKeyClearsAStopWhoseEnemiesStillWaitForTheirEntry) {
+    MapController* map = BuildMap({{1, 2, 0}, {1, 1, 0}});
+    map->GetNodeData(0)->lis_EnemyController[1]->f_Delay = 5;
+    Play(map);
+    engine::Application::SetDeveloperMode(true);
+    h.PressKey("d");
+    h.StepFrames(2);
+    EXPECT_EQ(passed, std::vector<int>{1});
+    EXPECT_EQ(level->i_GetGold, 10);
+    h.StepSeconds(6);
+    EXPECT_EQ(level->i_GetGold, 10) << "the late one never came back";
+}
+
 TEST_F(Route, TheGrenadeTargetIsTheFirstLiveStartedEnemy) {
     Play(BuildMap({{1, 3, 0}}));
     const auto enemies = level->GetAllLiveEnemy();

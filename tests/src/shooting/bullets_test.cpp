@@ -2,22 +2,27 @@
 
 #include <cmath>
 
+#include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
+#include "engine/render/particle_system.h"
 #include "engine/store/preferences.h"
 #include "engine/testing/harness.h"
 #include "src/archive/currency_manager.h"
 #include "src/archive/prefs_keys.h"
 #include "src/level/body_controller.h"
 #include "src/level/character_controller.h"
+#include "src/level/character_enemy.h"
 #include "src/level/plane_controller.h"
 #include "src/level/prop_shelter.h"
 #include "src/platform/sound_2d.h"
+#include "src/platform/sound_2d_key2audio_proxy.h"
 #include "src/shooting/bullet_arrow.h"
 #include "src/shooting/bullet_grenade.h"
 #include "src/shooting/bullet_kinds.h"
 #include "src/shooting/bullet_pan.h"
+#include "src/shooting/particle_system_target.h"
 #include "src/shooting/sound_3d.h"
 #include "src/ui/pool_manager.h"
 #include "tests/common/sound_platform.h"
@@ -352,6 +357,132 @@ TEST_F(BulletsTest, ArrowFliesStraightThenDropsAndPushesLooseObjects) {
     h.StepFrames(1);
     EXPECT_TRUE(Pooled(second->gameObject()));
     EXPECT_FALSE(h.log().Contains(engine::LogLevel::Error, ""));
+}
+
+// A hit shows one look and one sound: a character's body part plays its own blood, the
+// surface look of a bullet without one comes only where no character was touched.
+TEST_F(BulletsTest, EachImpactShowsOneEffectAndOneSound) {
+    Sound2DKey2AudioProxy::Install();  // body parts name their sounds by key
+    auto effects = [this](const std::string& name) {
+        int n = 0;
+        for (auto* t : h.world().FindObjectsOfType<engine::Transform>())
+            n += t->gameObject()->name() == name;
+        return n;
+    };
+    auto sounds = [this] {
+        return static_cast<int>(h.world().FindObjectsOfType<engine::AudioSource>().size());
+    };
+    struct Case {
+        const char* what;
+        int layer;
+        bool character;
+        const char* effect;  // the one shown
+    };
+    const Case cases[] = {
+        {"body part on a hit layer", kPartLayer, true, "fx_hit_body"},
+        {"body part off the hit layers", CharacterController::kPlayerRagdollLayer, false, ""},
+        {"character capsule", BulletController::kCharacterLayer, false, ""},
+        {"shelter", BulletController::kShelterLayer, false, "HitWood"},
+        {"aircraft", BulletController::kAircraftLayer, false, "HitMetal"},
+        {"ground", 0, false, "HitGround"},
+    };
+    const char* looks[] = {"fx_hit_body", "HitBody", "HitHead", "HitWood", "HitMetal", "HitGround"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject* target = Box("target", c.layer, {0, 0, 10});
+        if (c.character) {
+            auto* e = GameObject::Create("enemy")->AddComponent<CharacterEnemy>();
+            target->transform()->SetParent(e->transform());
+            auto* part = target->AddComponent<BodyCharacter>();
+            part->str_EffectName = "fx_hit_body";
+            part->str_SoundName = "hit_body";
+        }
+        h.StepFrames(1);
+        const int soundsBefore = sounds();
+        std::map<std::string, int> before;
+        for (const char* l : looks)
+            before[l] = effects(l);
+        auto* b = MakeBullet<BulletBarrett>("bullet_rifle");
+        b->Fire({0, 0, 1});
+        b->CollisionEnter(target, {0, 0, 9.5f});
+        for (const char* l : looks)
+            EXPECT_EQ(effects(l) - before[l], std::string(l) == c.effect ? 1 : 0) << l;
+        EXPECT_EQ(sounds() - soundsBefore, *c.effect ? 1 : 0);
+        h.world().DestroyImmediate(target);
+    }
+}
+
+// The pan's gong: a ring one can hear, and gold that flies to the gold point and is paid
+// when it lands there, not before.
+TEST_F(BulletsTest, PanGoldFliesToTheGoldPointAndIsPaidOnArrival) {
+    Sound2DKey2AudioProxy::Install();  // the coins' arrival sound
+    GameObject* gong = Box("gong", BulletController::kGoldLayer, {0, 0, 20});
+    auto* point = GameObject::Create("gold point");
+    point->transform()->SetPosition({6, 9, 12});
+    auto* pan = MakeBullet<BulletPan>("bullet_pan", {0, 0, 19});
+    pan->tran_GoldPoint.Reset(point->transform());
+    pan->str_EffectName = "HitMetal";  // as shipped: no surface sound besides the ring
+    pan->Fire({0, 0, 1});
+    const int gold = Gold();
+    const auto soundsBefore = h.world().FindObjectsOfType<engine::AudioSource>();
+    pan->CollisionEnter(gong, {0, 0, 19.5f});
+
+    int rings = 0;
+    for (auto* a : h.world().FindObjectsOfType<engine::AudioSource>())
+        if (std::find(soundsBefore.begin(), soundsBefore.end(), a) == soundsBefore.end()) {
+            ++rings;
+            EXPECT_NE(a->clip, nullptr);
+            EXPECT_NEAR(glm::length(a->transform()->position() - Vector3(0, 0, 19.5f)), 0, 1e-4f);
+        }
+    EXPECT_EQ(rings, 1);
+    auto flights = h.world().FindObjectsOfType<ParticleSystemTarget>();
+    ASSERT_EQ(flights.size(), 1u);
+    engine::ParticleSystem* coins = flights[0]->currentParticleSystem.Get();
+    ASSERT_NE(coins, nullptr);
+    EXPECT_EQ(flights[0]->gameObject()->transform()->root()->gameObject()->name(),
+              std::string(BulletPan::kGoldEffect));
+
+    float nearest = 1e9f;
+    std::vector<engine::Particle> ps;
+    bool paidEarly = false;
+    for (int i = 0; i < 180 && Gold() == gold; ++i) {
+        h.StepFrames(1);
+        const int n = coins->GetParticles(ps);
+        for (int k = 0; k < n; ++k)
+            nearest =
+                std::min(nearest, glm::length(ps[k].position - point->transform()->position()));
+        paidEarly = paidEarly || (Gold() != gold && nearest > 1.0f);
+    }
+    EXPECT_EQ(Gold() - gold, BulletPan::kGold);
+    EXPECT_FALSE(paidEarly);
+    EXPECT_LT(nearest, 1.0f);
+    h.StepSeconds(1.0f);
+    EXPECT_EQ(Gold() - gold, BulletPan::kGold);
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+// Fast bullets against a thin body part: a straight bullet crosses metres per physics
+// step, yet it must not pass through a hand-sized target.
+TEST_F(BulletsTest, FastBulletsDoNotPassThroughThinParts) {
+    for (float speed : {50.0f, 110.0f, 160.0f}) {
+        SCOPED_TRACE(speed);
+        GameObject* part = Box("part", kPartLayer, {0, 0, 20}, 0.2f);
+        auto* spy = part->AddComponent<SpyBody>();
+        h.StepFrames(1);
+        auto* b = MakeBullet<BulletBarrett>("bullet_sniper");
+        b->srigidbody->SetContinuousCollision(true);
+        b->GetComponent<engine::SphereCollider>()->SetIsTrigger(true);
+        b->f_Speed = speed;
+        b->Fire({0, 0, 1});
+        h.StepSeconds(0.5f);
+        EXPECT_EQ(spy->hits.size(), 1u);
+        h.world().DestroyImmediate(part);
+    }
 }
 
 }  // namespace

@@ -160,3 +160,34 @@ TEST(ShootingSample, LoadsCleanAndShowsTheCrosshairAndAHitInItsFirstFrame) {
 
 }  // namespace
 }  // namespace game
+
+namespace game {
+namespace {
+
+// A shotgun's pellets on one wall make one burst and one sound, not six; hits apart in
+// time, place or surface each get their own.
+TEST_F(HitEffectsTest, ImpactsTogetherOnOneSurfaceShareTheirLook) {
+    struct Case {
+        const char* what;
+        int layer;
+        Vector3 at;
+        float after;  // seconds after the first impact
+        bool own;     // shows a look of its own
+    };
+    const Case cases[] = {
+        {"same wall, same moment", 18, {0.3f, 0.2f, 10}, 0, false},
+        {"same wall, a metre and more away", 18, {1.5f, 0, 10}, 0, true},
+        {"another surface", 0, {0, 0, 10}, 0, true},
+        {"same wall, a moment later", 18, {0, 0, 10}, 0.1f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        h.StepSeconds(1.0f);
+        ASSERT_NE(fx->ShowImpact(18, {0, 0, 10}, {0, 0, -1}), nullptr);
+        if (c.after > 0) h.StepSeconds(c.after);
+        EXPECT_EQ(fx->ShowImpact(c.layer, c.at, {0, 0, -1}) != nullptr, c.own);
+    }
+}
+
+}  // namespace
+}  // namespace game

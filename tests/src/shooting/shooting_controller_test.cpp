@@ -11,9 +11,11 @@
 #include "engine/testing/harness.h"
 #include "src/archive/goods_manager.h"
 #include "src/level/character_enemy.h"
+#include "src/level/node_data.h"
 #include "src/platform/sound_2d.h"
 #include "src/platform/sound_2d_key2audio_proxy.h"
 #include "src/shooting/sound_3d.h"
+#include "src/ui/pool_manager.h"
 #include "tests/common/sound_platform.h"
 
 namespace game {
@@ -181,6 +183,43 @@ TEST_F(ShootingControllerTest, HeldOnATargetBulletsCarryTheRuleDamageAndRecoilSt
     EXPECT_NEAR(sc->tran_ShotView->localPosition().y, ShootingController::kViewRestY, 1e-4f);
 }
 
+// Weapons with a sight raise it to the eye while aiming, so the aim through the sight bead
+// meets the crosshair: bullets fly at what is under it, not at the ground below the hip.
+TEST_F(ShootingControllerTest, ThroughTheSightBulletsFlyAtTheCrosshair) {
+    const Vector3 target(0, ShootingController::kViewRestY, 12);
+    Target(12, target);
+    GameObject* ground = Target(0, {0, -0.5f, 10});  // what a low aim meets
+    ground->GetComponent<engine::BoxCollider>()->SetSize({40, 1, 40});
+    int sighted = 0;
+    for (const auto& row : WeaponTemplate::Lis()) {
+        if (!row->ShopShow || row->en_ShotType != ShotType::Common) continue;
+        SCOPED_TRACE(row->key);
+        Load(row->key);
+        WeaponController* wc = sc->sWeaponController_Fps.Get();
+        sc->OnTouchDown({}, {});
+        h.StepSeconds(0.4f);
+        sighted += wc->tran_sight_bead ? 1 : 0;
+        if (wc->tran_sight_bead) {
+            const Vector3 bead =
+                sc->ShotCamera->transform()->InverseTransformPoint(wc->tran_sight_bead->position());
+            EXPECT_LT(std::hypot(bead.x, bead.y), 0.005f) << "the sight is off the line of sight";
+        }
+        sc->FirePostion = Vector3(0.0f);
+        BulletController* b = wc->CreationBullet();
+        ASSERT_NE(b, nullptr);
+        sc->DoShoting(b);
+        const Vector3 from = b->transform()->position();
+        const Vector3 dir = glm::normalize(sc->FirePostion);
+        const Vector3 closest = from + dir * glm::dot(target - from, dir);
+        EXPECT_LT(glm::length(closest - target), 0.5f);
+        sc->OnTouchUp({}, {});
+        h.StepSeconds(0.4f);
+        EXPECT_LT(glm::length(wc->transform()->localPosition()), 1e-4f) << "not back at the hip";
+        PoolManager::Instance()->RecycleObj(b->gameObject());
+    }
+    EXPECT_GE(sighted, 4);
+}
+
 TEST_F(ShootingControllerTest, ThrownWeaponsFireOnlyWithAFingerDown) {
     Load("m79");
     ASSERT_TRUE(sc->temp_Weapon->en_ShotType == ShotType::Parabola ||
@@ -242,6 +281,133 @@ TEST_F(AimAssistTest, DeathHooksDoNotPileUpOnAnEnemy) {
     for (int i = 0; i < 5; ++i)
         sc->FiltrateAttackTarget(true);
     EXPECT_EQ(a->ED_OnDie.Count(), before + 1);
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+// The level's camera rig around the aiming rig: a main camera, the aiming state's virtual
+// camera, a combat camera, and the gold point.
+class CameraRigTest : public ShootingControllerTest {
+  protected:
+    CameraRigTest() {
+        auto* main = GameObject::Create("MainCamera");
+        main->transform()->SetPosition({0, 5, -10});
+        sc->MainCamera.Reset(main->AddComponent<engine::Camera>());
+        auto* vcam = GameObject::Create("CM ShotCamera");
+        sc->cinemachine_ShotCamera.Reset(vcam->AddComponent<engine::VirtualCamera>());
+        sc->go_ShotCamera.Reset(vcam);
+        sc->go_CombatCamera.Reset(GameObject::Create("CombatCamera"));
+        sc->tran_NowCameraGold.Reset(GameObject::Create("Gold")->transform());
+        sc->tran_CombatView.Reset(GameObject::Create("CombatView")->transform());
+    }
+    engine::Transform* GoldParent() { return sc->tran_NowCameraGold->parent(); }
+    // Where the gold point shows on the screen of the camera it hangs under (0..1).
+    engine::Vector2 GoldOnScreen() {
+        const engine::Camera* cam = sc->MainCamera->transform() == GoldParent()
+                                        ? sc->MainCamera.Get()
+                                        : sc->ShotCamera.Get();
+        const Vector3 v = cam->WorldToViewportPoint(sc->tran_NowCameraGold->position());
+        return {v.x, v.y};
+    }
+};
+
+// Each weapon's zoom reaches the lens of the aiming state's virtual camera, not only the
+// real camera, or the blend would pull the view back to the default lens.
+TEST_F(CameraRigTest, TheWeaponsZoomIsTheAimingLens) {
+    for (const char* key : {"m4a1", "awm", "barrett", "spas12"}) {
+        SCOPED_TRACE(key);
+        Load(key);
+        const float scope = static_cast<float>(WeaponTemplate::Tem(key)->Scope);
+        EXPECT_FLOAT_EQ(sc->cinemachine_ShotCamera->fieldOfView, scope);
+        EXPECT_FLOAT_EQ(sc->ShotCamera->fieldOfView, scope);
+    }
+}
+
+// Gold lands near the top right of whichever camera renders: the main one until the aiming
+// camera takes over, and back when the finger lifts or the player moves on.
+TEST_F(CameraRigTest, TheGoldPointFollowsTheRenderingCamera) {
+    Load("m4a1");
+    using S = ShootingController::CameraState;
+    auto topRight = [this](const char* when) {
+        SCOPED_TRACE(when);
+        const engine::Vector2 p = GoldOnScreen();
+        EXPECT_GT(p.x, 0.7f);
+        EXPECT_LT(p.x, 1.0f);
+        EXPECT_GT(p.y, 0.7f);
+        EXPECT_LT(p.y, 1.0f);
+    };
+    EXPECT_EQ(GoldParent(), sc->MainCamera->transform());
+    topRight("idle");
+    sc->OnTouchDown({}, {});
+    EXPECT_EQ(GoldParent(), sc->MainCamera->transform());  // the blend has not ended
+    h.StepSeconds(0.1f);
+    EXPECT_EQ(GoldParent(), sc->ShotCamera->transform());
+    topRight("aiming");
+    sc->OnTouchUp({}, {});
+    EXPECT_EQ(GoldParent(), sc->MainCamera->transform());
+    sc->OnTouchDown({}, {});
+    h.StepSeconds(0.1f);
+    sc->ChangeCameraState(S::Follow);
+    EXPECT_EQ(GoldParent(), sc->MainCamera->transform());
+    topRight("following");
+}
+
+// Arriving at a node hands its combat pivot and camera to the controller; a state change
+// without a node keeps the current ones.
+TEST_F(CameraRigTest, ANodeBringsItsCombatViewAndCamera) {
+    using S = ShootingController::CameraState;
+    auto* nodeGo = GameObject::Create("Node");
+    auto* node = nodeGo->AddComponent<NodeData>();
+    auto* cam = GameObject::Create("CombatCamera", nodeGo->transform());
+    auto* view = GameObject::Create("CombatView", nodeGo->transform());
+    node->tran_CombatCamera.Reset(cam->transform());
+    node->tran_CombatView.Reset(view->transform());
+    engine::GameObject* oldCam = sc->go_CombatCamera.Get();
+    sc->ChangeCameraState(S::Follow);
+    cam->SetActive(false);
+    sc->ChangeCameraState(S::CombatIdle, node);
+    EXPECT_EQ(sc->go_CombatCamera.Get(), cam);
+    EXPECT_EQ(sc->tran_CombatView.Get(), view->transform());
+    EXPECT_TRUE(cam->activeSelf());
+    EXPECT_FALSE(oldCam->activeSelf());
+    sc->OnUpdateRotation({0.5f, 0.5f}, {});
+    EXPECT_EQ(view->transform()->localRotation(), sc->tran_ShotView->localRotation());
+    sc->ChangeCameraState(S::Follow);
+    EXPECT_FALSE(cam->activeSelf());
+    sc->ChangeCameraState(S::CombatIdle);
+    EXPECT_EQ(sc->go_CombatCamera.Get(), cam);
+}
+
+// The sights turn back over 0.3 s rather than jumping; a touch in the meantime takes
+// the view over at once.
+TEST_F(CameraRigTest, SightsTurnBackOverAShortTween) {
+    auto angle = [](const engine::Transform* t) {
+        return glm::degrees(glm::angle(t->localRotation()));
+    };
+    const engine::Quaternion turned = engine::QuatFromEuler({-6, 9, 0});
+    sc->tran_ShotView->SetLocalRotation(turned);
+    sc->tran_CombatView->SetLocalRotation(turned);
+    const float start = angle(sc->tran_ShotView.Get());
+    sc->ResetSights(false);
+    EXPECT_NEAR(angle(sc->tran_ShotView.Get()), start, 1e-3f);
+    h.StepSeconds(0.15f);
+    EXPECT_GT(angle(sc->tran_ShotView.Get()), 0.5f);
+    EXPECT_LT(angle(sc->tran_ShotView.Get()), start);
+    h.StepSeconds(0.2f);
+    EXPECT_NEAR(angle(sc->tran_ShotView.Get()), 0.0f, 1e-2f);
+    EXPECT_NEAR(angle(sc->tran_CombatView.Get()), 0.0f, 1e-2f);
+
+    sc->tran_ShotView->SetLocalRotation(turned);
+    sc->ResetSights(false);
+    h.StepSeconds(0.05f);
+    sc->OnTouchDown({}, {});
+    sc->tran_ShotView->SetLocalRotation(turned);
+    h.StepSeconds(0.3f);
+    EXPECT_NEAR(angle(sc->tran_ShotView.Get()), start, 1e-3f);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "engine/render/renderer.h"
 #include "engine/store/preferences.h"
 #include "engine/testing/harness.h"
+#include "src/platform/orlo_utils.h"
 #include "src/platform/sound_2d.h"
 #include "src/platform/sound_2d_key2audio_proxy.h"
 #include "src/shooting/sound_3d.h"
@@ -102,6 +103,40 @@ TEST_F(WeaponControllerTest, EveryWeaponLoadsOnTheHandsAndFiresOnItsClip) {
         EXPECT_TRUE(shots.empty()) << "fires after shooting stopped";
     }
     EXPECT_FALSE(h.log().Contains(engine::LogLevel::Error, ""));
+}
+
+// Both hands hold every two-handed weapon: once the arms have taken their pose, the right
+// hand is on the grip (the weapon hangs from it) and the top of the left palm is on the
+// weapon's "left_grip" point; a one-handed weapon keeps the free hand out of the view.
+TEST_F(WeaponControllerTest, BothHandsHoldEveryWeapon) {
+    GameObject* go = h.Instantiate("Entities/Prefabs/Weapon/FpsHand");
+    ASSERT_NE(go, nullptr);
+    auto* hands = go->GetComponent<WeaponController>();
+    h.StepFrames(1);
+    const engine::Transform* handL =
+        go->transform()->Find("arm_root/upper_arm_L/lower_arm_L/hand_L");
+    ASSERT_NE(handL, nullptr);
+    // The top of the left palm, in the hand's space.
+    const Vector3 palmTop(0.015f, 0.05f, 0.03f);
+    for (const auto& row : WeaponTemplate::Lis()) {
+        SCOPED_TRACE(row->key);
+        hands->UpdateWeapon(row->key);
+        h.StepSeconds(0.3f);
+        const GameObject* gripGo =
+            OrloUtils::FindGameObjectByNameInAllChildren(hands->go_weapon.Get(), "left_grip");
+        const engine::Transform* grip = gripGo ? gripGo->transform() : nullptr;
+        const Vector3 palm = handL->TransformPoint(palmTop);
+        const Vector3 local = go->transform()->InverseTransformPoint(palm);
+        if (!grip) {
+            EXPECT_LT(local.y, -0.35f) << "the free hand shows";
+            continue;
+        }
+        EXPECT_LT(glm::length(palm - grip->position()), 0.02f)
+            << "palm at " << local.x << " " << local.y << " " << local.z << ", grip at "
+            << go->transform()->InverseTransformPoint(grip->position()).x << " "
+            << go->transform()->InverseTransformPoint(grip->position()).y << " "
+            << go->transform()->InverseTransformPoint(grip->position()).z;
+    }
 }
 
 TEST_F(WeaponControllerTest, HandPoseNeedsExactlyTwelveNumbers) {
