@@ -10,6 +10,7 @@
 #include "src/app/game_scene.h"
 #include "src/app/lose_panel.h"
 #include "src/app/win_panel.h"
+#include "src/archive/currency_manager.h"
 #include "src/archive/game_archives.h"
 #include "src/shooting/shooting_controller.h"
 
@@ -30,9 +31,10 @@ struct Fnv {
 
 std::ostream& operator<<(std::ostream& out, const ChapterResult& r) {
     return out << engine::Format(
-               "chapter {}: {}, {:.1f} s, shots {}, hits {}, kills {}, gold {}, health {}/{}",
+               "chapter {}: {}, {:.1f} s, shots {}, hits {}, kills {}, gold {} (in play {}), "
+               "health {}/{}",
                r.chapter, r.won ? "won" : "lost", r.seconds, r.shots, r.hits, r.kills, r.gold,
-               r.health, r.maxHealth);
+               r.playGold, r.health, r.maxHealth);
 }
 
 uint64_t GameStateHash(const LevelController& level, int node) {
@@ -126,6 +128,8 @@ void ChapterWatch::End(bool won, int gold) {
     finished_ = true;
     current_.won = won;
     current_.gold = gold;
+    // Read before the lose screen's own payment, which comes on its first frame.
+    current_.playGold = CurrencyManager::GetCurrency(CurrencyType::Gold).i_Count - walletAtStart_;
     current_.seconds = engine::Time::time() - startedAt_;
     if (LevelController* l = level_.Get())
         if (CharacterController* p = l->sPlayer.Get()) {
@@ -150,6 +154,7 @@ void ChapterWatch::Poll() {
         current_ = {};
         current_.chapter = GameArchives::ChapterIndex();
         startedAt_ = engine::Time::time();
+        walletAtStart_ = CurrencyManager::GetCurrency(CurrencyType::Gold).i_Count;
         lastNode_ = level->i_GameNode;
     }
     if (!started_ || finished_) return;

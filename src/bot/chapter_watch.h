@@ -20,7 +20,9 @@ struct ChapterResult {
     int chapter = 0;
     bool won = false;
     float seconds = 0.0f;  // game time from the first stop to the end
-    int shots = 0, hits = 0, kills = 0, gold = 0;
+    int shots = 0, hits = 0, kills = 0;
+    int gold = 0;                   // what the win or lose screen pays
+    int playGold = 0;               // paid into the wallet during play (the gong's coins)
     int health = 0, maxHealth = 0;  // the player's, at the end
 };
 std::ostream& operator<<(std::ostream& out, const ChapterResult& r);
@@ -66,6 +68,7 @@ class ChapterWatch {
     int lastNode_ = 0;
     bool started_ = false, finished_ = false;
     float startedAt_ = 0.0f;
+    int walletAtStart_ = 0;
     ChapterResult current_;
     std::optional<ChapterResult> done_;
     std::vector<NodeHash> nodes_;
