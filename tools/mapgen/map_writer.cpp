@@ -10,12 +10,11 @@
 #include "engine/core/math.h"
 #include "src/config/game_setting.h"
 #include "tools/mapgen/authoring.h"
+#include "tools/mapgen/script_text.h"
 #include "tools/modelkit/palette.h"
 
 namespace mapgen {
 namespace {
-
-using J = nlohmann::ordered_json;
 
 constexpr float kPi = 3.14159265f;
 // Half a body's width seen from a stop, degrees: an enemy this far past the aim's reach
@@ -23,13 +22,6 @@ constexpr float kPi = 3.14159265f;
 constexpr float kBodyDegrees = 1.0f;
 // Heights above the ground of the aim's eye at a stop and of an enemy's chest.
 constexpr float kEyeHeight = 1.6f, kChestHeight = 1.2f;
-
-double R(double v) {
-    return std::round(v * 1000.0) / 1000.0;
-}
-J V3(double x, double y, double z) {
-    return J::array({R(x), R(y), R(z)});
-}
 
 // A small fixed generator: the scenery must not depend on the library's engines.
 class Rng {
@@ -504,10 +496,6 @@ struct Builder {
         return {{"name", "Scenery"}, {"children", items}};
     }
 };
-
-std::string Dump(const J& j) {
-    return j.dump(1) + "\n";
-}
 
 J Color4(Colour c) {
     return J::array({R(c.r), R(c.g), R(c.b), 1});
