@@ -2,6 +2,7 @@
 // held down and swept across the view, the clock, the result, the payout and the way back.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "engine/core/scene_manager.h"
@@ -11,6 +12,7 @@
 #include "src/award/award_gold.h"
 #include "src/award/award_scene.h"
 #include "src/platform/sample_sound_2d.h"
+#include "src/shop/task_panel.h"
 #include "tests/src/app/started_game.h"
 
 namespace game {
@@ -120,6 +122,46 @@ TEST_F(AwardRound, ASweptRoundScoresEachPropPaysOnceAndGoesBack) {
     Restart();
     ASSERT_TRUE(Start());
     EXPECT_EQ(Gold(), gold + AwardGold::Gold(score));
+}
+
+// The home screen over the round keeps its own buttons to itself: none of them starts the
+// clock, the shop is not offered, and the first touch of the play area starts the round.
+TEST_F(AwardRound, OnlyAPlayAreaTouchStartsTheRoundNotTheHomeScreensButtons) {
+    HomePanel* home = scene->sHomePanel.Get();
+    ASSERT_NE(home, nullptr);
+    ASSERT_TRUE(home->btn_shop);
+    EXPECT_FALSE(home->btn_shop->gameObject()->activeInHierarchy());
+    // Each button opens something, and a tap closes it again.
+    auto setting = [&]() -> engine::GameObject* {
+        engine::Transform* t = home->transform()->Find("Top/Setting/btn_setting");
+        return t ? t->gameObject() : nullptr;
+    };
+    auto taskClose = [&]() -> engine::GameObject* {
+        TaskPanel* tasks =
+            home->transform()->parent()->gameObject()->GetComponentInChildren<TaskPanel>();
+        return tasks && tasks->btn_Close ? tasks->btn_Close->gameObject() : nullptr;
+    };
+    const struct Row {
+        const char* name;
+        std::function<engine::GameObject*()> open, close;
+    } rows[] = {{"settings", setting, setting},
+                {"tasks", [&] { return home->btn_task->gameObject(); }, taskClose}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        engine::GameObject* open = r.open();
+        ASSERT_NE(open, nullptr);
+        ASSERT_TRUE(h.TapUI(*open));
+        h.StepSeconds(0.6f);
+        engine::GameObject* close = r.close();
+        ASSERT_NE(close, nullptr);
+        ASSERT_TRUE(h.TapUI(*close));
+        h.StepSeconds(1.2f);
+        EXPECT_FALSE(scene->b_InGame);
+        EXPECT_FALSE(h.log().Contains("award_start"));
+    }
+    h.Tap({270, 480});
+    EXPECT_TRUE(scene->b_InGame);
+    EXPECT_TRUE(h.StepUntil([&] { return static_cast<bool>(scene->sAwardGamePanel); }, 2.0f));
 }
 
 TEST_F(AwardRound, LeavingMidRoundGoesBackToTheStyleSceneAndPaysNothing) {
