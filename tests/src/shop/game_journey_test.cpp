@@ -121,6 +121,19 @@ class GameJourney : public ::testing::Test, public apptest::StartedGame {
         return h.StepUntil([&] { return static_cast<bool>(scene->sHomePanel); }, 5.0f) &&
                h.StepUntil([&] { return scene->sLevelController->b_Ready; }, 10.0f);
     }
+    // The home screen after a panel over it closed: still home (no tap in the panel reached
+    // the play area), the badge and the weapon card as the goods now say.
+    void ExpectHomeUpToDate(const char* after) {
+        SCOPED_TRACE(after);
+        EXPECT_EQ(scene->state(), GameScene::LoopState::Home);
+        HomePanel* home = scene->sHomePanel.Get();
+        ASSERT_NE(home, nullptr);
+        ASSERT_TRUE(home->go_NewWeapon && home->img_WeaponIcon);
+        EXPECT_EQ(home->go_NewWeapon->activeSelf(), HomePanel::HasNewItem());
+        const std::string weapon = GoodsManager::GetUseGoods(GoodsType::Weapon, "m1911");
+        ASSERT_TRUE(home->img_WeaponIcon->sprite);
+        EXPECT_EQ(home->img_WeaponIcon->sprite->name, "weapon_icon_" + weapon);
+    }
     static int Gold() { return CurrencyManager::GetCurrency(CurrencyType::Gold).i_Count; }
     static std::string DayLog() {
         std::ifstream in(DesktopAnalytics::TodayFile());
@@ -154,6 +167,7 @@ TEST_F(GameJourney, FromHomeLendUnlockBuyClaimAndCollectEachLandInTheDayLog) {
     EXPECT_EQ(Top<ItemPanel>(), nullptr) << "lending closes the shop";
     ASSERT_TRUE(scene->temp_Weapon);
     EXPECT_EQ(scene->temp_Weapon->key, "awm") << "the closed shop reloads the live scene";
+    ExpectHomeUpToDate("the weapon shop");
 
     // The next level carries the lent weapon; the one after (below) does not.
     std::string inPlay;
@@ -176,8 +190,7 @@ TEST_F(GameJourney, FromHomeLendUnlockBuyClaimAndCollectEachLandInTheDayLog) {
     h.StepSeconds(1.5f);
     ASSERT_TRUE(scene->sPlayer && scene->sPlayer->sSkinController->temp_Skin);
     EXPECT_EQ(scene->sPlayer->sSkinController->temp_Skin->key, "helmet") << "worn at home";
-    ASSERT_TRUE(scene->sHomePanel->go_NewWeapon);
-    EXPECT_EQ(scene->sHomePanel->go_NewWeapon->activeSelf(), HomePanel::HasNewItem());
+    ExpectHomeUpToDate("the skin shop");
     ASSERT_TRUE(PlayAndWin(&inPlay));
     EXPECT_NE(inPlay, "awm");
     ASSERT_TRUE(scene->sPlayer && scene->sPlayer->sSkinController);
@@ -206,6 +219,7 @@ TEST_F(GameJourney, FromHomeLendUnlockBuyClaimAndCollectEachLandInTheDayLog) {
     EXPECT_TRUE(next) << chain << " " << level;
     ASSERT_TRUE(Tap(tasks->btn_Close.Get()));
     h.StepSeconds(1.0f);
+    ExpectHomeUpToDate("the task list");
 
     // Ten minutes away, then the developer menu's stored-departure entry and its gold.
     OfflineEarningsPanel::CloseGame();
@@ -230,6 +244,7 @@ TEST_F(GameJourney, FromHomeLendUnlockBuyClaimAndCollectEachLandInTheDayLog) {
     ASSERT_TRUE(Tap(offline->btn_OK.Get()));
     h.StepSeconds(4.0f);
     EXPECT_EQ(Gold(), gold + amount);
+    ExpectHomeUpToDate("the offline gold");
 
     // Every step in the day's file, not only on the console.
     const std::string day = DayLog();
