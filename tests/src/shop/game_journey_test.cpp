@@ -59,9 +59,9 @@ class GameJourney : public ::testing::Test, public apptest::StartedGame {
         }
         return false;
     }
-    size_t AdsShown() const {
+    size_t AdsShown() {
         size_t n = 0;
-        for (const auto& line : const_cast<GameJourney*>(this)->h.log().Lines())
+        for (const auto& line : h.log().Lines())
             n += line.text.rfind("ShowIncentivizedAd:", 0) == 0;
         return n;
     }
