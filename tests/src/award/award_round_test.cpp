@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/core/application.h"
 #include "engine/core/scene_manager.h"
 #include "src/app/game_application.h"
 #include "src/app/loading_scene.h"
@@ -12,6 +13,7 @@
 #include "src/award/award_gold.h"
 #include "src/award/award_scene.h"
 #include "src/platform/sample_sound_2d.h"
+#include "src/shop/dev_menu_panel.h"
 #include "src/shop/task_panel.h"
 #include "tests/src/app/started_game.h"
 
@@ -23,6 +25,7 @@ constexpr const char* kWinPanel = "UICanva/Canvas/AwardWinPanel";
 class AwardRound : public ::testing::Test, public apptest::StartedGame {
   protected:
     AwardRound() : StartedGame(engine::RuntimePlatform::Desktop) { Open(); }
+    ~AwardRound() override { engine::Application::SetDeveloperMode(false); }
 
     void Open() {
         GameApplication::GotoScene = "GameScene_Award";
@@ -127,6 +130,10 @@ TEST_F(AwardRound, ASweptRoundScoresEachPropPaysOnceAndGoesBack) {
 // The home screen over the round keeps its own buttons to itself: none of them starts the
 // clock, the shop is not offered, and the first touch of the play area starts the round.
 TEST_F(AwardRound, OnlyAPlayAreaTouchStartsTheRoundNotTheHomeScreensButtons) {
+    // With --dev, so that the developer menu's button is there too.
+    Restart();
+    engine::Application::SetDeveloperMode(true);
+    Open();
     HomePanel* home = scene->sHomePanel.Get();
     ASSERT_NE(home, nullptr);
     ASSERT_TRUE(home->btn_shop);
@@ -141,11 +148,17 @@ TEST_F(AwardRound, OnlyAPlayAreaTouchStartsTheRoundNotTheHomeScreensButtons) {
             home->transform()->parent()->gameObject()->GetComponentInChildren<TaskPanel>();
         return tasks && tasks->btn_Close ? tasks->btn_Close->gameObject() : nullptr;
     };
+    auto devClose = [&]() -> engine::GameObject* {
+        DevMenuPanel* dev =
+            home->transform()->parent()->gameObject()->GetComponentInChildren<DevMenuPanel>();
+        return dev && dev->btn_Close ? dev->btn_Close->gameObject() : nullptr;
+    };
     const struct Row {
         const char* name;
         std::function<engine::GameObject*()> open, close;
     } rows[] = {{"settings", setting, setting},
-                {"tasks", [&] { return home->btn_task->gameObject(); }, taskClose}};
+                {"tasks", [&] { return home->btn_task->gameObject(); }, taskClose},
+                {"developer menu", [&] { return home->btn_dev->gameObject(); }, devClose}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         engine::GameObject* open = r.open();
