@@ -2,6 +2,7 @@
 // The in-play panel: node progress between this chapter and the next, the player's
 // health with a red flash when it drops, and the home button.
 #include <optional>
+#include <string>
 
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
@@ -27,11 +28,15 @@ class GamePanel : public EffectWidget {
     engine::Ref<engine::CanvasGroup> cg_group;
     engine::Ref<engine::Transform> tran_start;
     engine::Ref<engine::Transform> rect_end;
+    engine::Ref<engine::Text> tx_Hp;  // "hp/max" on the health bar
+    engine::Ref<engine::Text> tx_HpShadow;
     ED_Void ED_OnGamePanelClickOut;
 
     void OnUpdatePlayerHp(int hp, int maxhp);
     void OnUpdateLevel(int node);
     void OnClickHome();
+    // The health bar's label.
+    static std::string HpText(int hp, int maxhp);
     // Where a world point is on the main canvas (anchored from its lower left corner);
     // none for a point behind the camera or without a camera, which is not drawn.
     static std::optional<engine::Vector2> HUDFollow(const engine::Vector3& point);
@@ -39,6 +44,9 @@ class GamePanel : public EffectWidget {
     void SuperOnAwake() override;
     void SuperOnStart() override;
     void Visit(engine::FieldVisitor& v) override;
+
+  private:
+    void FitPieces();
 };
 
 }  // namespace game
