@@ -270,14 +270,22 @@ void DrawWeapon(Picture& p, const std::string& key, Rgba body) {
             fill([](float x, float y) { return Circle(x, y, 168, 46, 10); }, Dark(body, 1.15f));
             break;
         case Gun::Axe:
-            bar(24, 84, 214, 30, 6, wood);  // haft
+            bar(24, 92, 224, 40, 6, wood);  // haft
             fill(
                 [](float x, float y) {
-                    return std::min(Triangle(x, y, 168, 36, 200, 28, 214, 100),
-                                    Circle(x, y, 196, 88, 20));
+                    // A convex quad as the largest distance outside its edges, clockwise.
+                    const float q[4][2] = {{178, 46}, {206, 39}, {216, 90}, {172, 96}};
+                    float d = -1e9f;
+                    for (int i = 0; i < 4; ++i) {
+                        const float* a = q[i];
+                        const float* b = q[(i + 1) % 4];
+                        const float ex = b[0] - a[0], ey = b[1] - a[1];
+                        d = std::max(d, ((x - a[0]) * ey - (y - a[1]) * ex) / std::hypot(ex, ey));
+                    }
+                    return std::min(d, std::max(Circle(x, y, 194, 86, 23), 84 - y));
                 },
                 body);                             // blade
-            tri(194, 34, 212, 28, 238, 14, dark);  // back spike
+            tri(188, 46, 204, 41, 200, 12, dark);  // back spike
             break;
         case Gun::Rifle:
             box(214, 42, 40, 4, 1.5f, dark);  // barrel
@@ -545,6 +553,15 @@ std::vector<Picture> HomeSprites() {
                },
                [](float x, float y) { return RoundRect(x, y, 64, 86, 4, 16, 1); },
                [](float x, float y) { return RoundRect(x, y, 64, 86, 16, 4, 1); }});
+    const Sdf home = Union({[](float x, float y) {
+                                return std::max(Triangle(x, y, 64, 12, 4, 64, 124, 64),
+                                                -Triangle(x, y, 64, 34, 30, 64, 98, 64));
+                            },
+                            [](float x, float y) {
+                                return std::max(RoundRect(x, y, 64, 86, 38, 30, 4),
+                                                -RoundRect(x, y, 64, 96, 12, 22, 3));
+                            },
+                            [](float x, float y) { return RoundRect(x, y, 94, 28, 7, 16, 2); }});
     const Sdf wrench =
         Union({[](float x, float y) { return Segment(x, y, 40, 88, 96, 32, 11); },
                [](float x, float y) {
@@ -593,6 +610,7 @@ std::vector<Picture> HomeSprites() {
     out.push_back(Icon("home_down", down));
     out.push_back(Icon("home_shortcut", house));
     out.push_back(Icon("home_dev", wrench));
+    out.push_back(Icon("home_house", home));
     out.push_back(Icon("home_privacy", shield));
     out.push_back(Icon("home_rules", clipboard));
     out.push_back(Icon("home_feedback", bubble));
