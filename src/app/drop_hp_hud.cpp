@@ -33,6 +33,8 @@ Vector2 DropHpRandomPoint::Place(Vector2 size, const std::vector<Box>& taken) co
                                           {1, 0.5f},  {0, 2},    {-1, -0.5f}, {1, -0.5f},
                                           {-1, 1.5f}, {1, 1.5f}, {0, -2}};
     const Vector2 step(size.x + v2_Range.x * 0.6f, size.y + v2_Range.y * 0.6f);
+    // A lone number sits right on its target; a burst is nudged so it does not read as a grid.
+    if (taken.empty()) return Vector2(0.0f);
     Vector2 at(0.0f);
     for (const auto& spot : kSpots) {
         at = Vector2(spot[0] * step.x + engine::Random::Range(-v2_Range.x, v2_Range.x) * 0.3f,

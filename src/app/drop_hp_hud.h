@@ -13,8 +13,8 @@
 
 namespace game {
 
-// Puts its object at a random point of a small box, so the numbers of one burst
-// spread instead of stacking on one spot.
+// Spreads the numbers of one burst over spots of their own instead of stacking them on
+// one spot; v2_Range is how far each spot is nudged at random.
 class DropHpRandomPoint : public engine::Behaviour {
     RAILSHOT_COMPONENT(DropHpRandomPoint, engine::Behaviour)
   public:
@@ -25,8 +25,8 @@ class DropHpRandomPoint : public engine::Behaviour {
     };
     void Pick();
     // Where a number of `size` starts, given the boxes of the numbers already up on the
-    // same target: the first of a few spots around the centre (nudged at random within
-    // the range) that overlaps none of them, else the last spot.
+    // same target: the centre when there are none, else the first of a few spots around
+    // it (nudged at random within the range) that overlaps none of them, else the last.
     engine::Vector2 Place(engine::Vector2 size, const std::vector<Box>& taken) const;
     void Visit(engine::FieldVisitor& v) override;
 };
