@@ -128,12 +128,28 @@ Gun GunOf(const std::string& key) {
     return Gun::Rifle;
 }
 
-// A side view of the weapon, muzzle to the right, drawn in a 256x112 box and fitted into
-// the picture. `body` is the main colour; darker parts are shades of it.
+// A side view of the weapon, muzzle to the right, designed in a 256x112 box. `body` is
+// the main colour; darker parts are shades of it.
+void DrawWeaponAt(Picture& p, const std::string& key, Rgba body, float s, float ox, float oy);
+
+// Fitted by the drawn shape's own bounds, so a pistol fills its picture as a rifle does.
 void DrawWeapon(Picture& p, const std::string& key, Rgba body) {
+    Picture probe("probe", 256, 112);
+    DrawWeaponAt(probe, key, {1, 1, 1, 1}, 1, 0, 0);
+    int x0 = probe.w, y0 = probe.h, x1 = 0, y1 = 0;
+    for (int j = 0; j < probe.h; ++j)
+        for (int i = 0; i < probe.w; ++i)
+            if (probe.px[static_cast<size_t>(j * probe.w + i)].a > 0.05f) {
+                x0 = std::min(x0, i), y0 = std::min(y0, j);
+                x1 = std::max(x1, i + 1), y1 = std::max(y1, j + 1);
+            }
+    if (x1 <= x0) x0 = 0, y0 = 0, x1 = probe.w, y1 = probe.h;
     const float W = static_cast<float>(p.w), H = static_cast<float>(p.h);
-    const float s = std::min(W / 256.0f, H / 112.0f);
-    const float ox = (W - 256.0f * s) / 2, oy = (H - 112.0f * s) / 2;
+    const float s = std::min(W * 0.92f / (x1 - x0), H * 0.9f / (y1 - y0));
+    DrawWeaponAt(p, key, body, s, W / 2 - s * (x0 + x1) / 2, H / 2 - s * (y0 + y1) / 2);
+}
+
+void DrawWeaponAt(Picture& p, const std::string& key, Rgba body, float s, float ox, float oy) {
     const auto fill = [&](const std::function<float(float, float)>& sdf, Rgba c) {
         p.Fill([&](float x, float y) { return sdf((x - ox) / s, (y - oy) / s) * s; }, c);
     };
