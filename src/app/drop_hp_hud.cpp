@@ -109,6 +109,11 @@ void DropHpHUD::UpdateHp(int dropHp, int damageType) {
 }
 
 void DropHpHUD::Kill() {
+    // The prefab's own word stays when the table has none.
+    if (auto rec = StringTemplate::Tem("@kill")) {
+        if (tx_dropHp) tx_dropHp->SetText(rec->text);
+        if (tx_shadow) tx_shadow->SetText(rec->text);
+    }
     Play(kHeadScale);
 }
 

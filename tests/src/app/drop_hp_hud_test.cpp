@@ -1,5 +1,5 @@
 // Damage numbers of one burst on one target: each starts on its own spot, clear of the
-// others, and still rises from there.
+// others, and still rises from there; the kill marker's word comes from the string table.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,10 +7,13 @@
 #include "engine/render/camera.h"
 #include "engine/testing/harness.h"
 #include "src/app/drop_hp_hud.h"
+#include "src/config/config_manager.h"
+#include "src/config/string_template.h"
 
 namespace {
 
 using namespace engine;
+using game::ConfigManager;
 using game::DropHpHUD;
 using game::DropHpRandomPoint;
 
@@ -60,6 +63,34 @@ TEST(DropHpHUD, TheNumbersOfABurstStartApartAndRiseFromTheirSpots) {
         h.StepSeconds(DropHpHUD::kSeconds * 0.5f);
         EXPECT_GT(burst.back()->tran_view->localPosition().y, startY + DropHpHUD::kRise * 0.3f);
     }
+}
+
+TEST(DropHpHUD, TheKillMarkerSpeaksTheInterfaceLanguage) {
+    engine::testing::Harness h;
+    h.NewScene();
+    h.Instantiate("UI/Prefabs/UICanva");
+    GameObject::Create("cam")->AddComponent<Camera>();
+    Transform* target = GameObject::Create("target")->transform();
+    target->SetPosition({0, 0, 8});
+    h.StepFrames(1);
+    // The shipped tables of both languages, each with its own word.
+    std::vector<std::string> words;
+    ConfigManager::Initialize();  // else its first read would replace the table set below
+    for (const char* lang : {"chinese", "english"}) {
+        SCOPED_TRACE(lang);
+        const auto text = ConfigManager::GetConfigText(ConfigManager::StringTableResource(lang));
+        ASSERT_TRUE(text.has_value());
+        game::StringTemplate::SetSerializeCsv(*text);
+        const auto rec = game::StringTemplate::Tem("@kill");
+        ASSERT_NE(rec, nullptr);
+        DropHpHUD* n = DropHpHUD::Show("UI/Prefabs/DropHpHUD_Kill", target, 0, 0);
+        ASSERT_NE(n, nullptr);
+        EXPECT_EQ(n->tx_dropHp->text, rec->text);
+        EXPECT_EQ(n->tx_shadow->text, rec->text);
+        words.push_back(rec->text);
+        n->PlayEnd();
+    }
+    EXPECT_NE(words[0], words[1]);
 }
 
 }  // namespace
