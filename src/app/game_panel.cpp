@@ -1,6 +1,7 @@
 #include "src/app/game_panel.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/render/camera.h"
 #include "engine/tween/tweens.h"
@@ -42,6 +43,11 @@ void GamePanel::OnUpdatePlayerHp(int hp, int maxhp) {
     }
     slider_Hp->MaxValue = static_cast<float>(maxhp);
     slider_Hp->SetValue(static_cast<float>(hp));
+    if (engine::Image* fill = slider_Hp->FillRect.Get()) {
+        if (!healthy_) healthy_ = fill->color;
+        const bool low = maxhp > 0 && int64_t{hp} * 100 < int64_t{kLowHpPercent} * maxhp;
+        fill->color = low ? kLowHpColor : *healthy_;
+    }
     const std::string label = HpText(hp, maxhp);
     if (tx_Hp) tx_Hp->SetText(label);
     if (tx_HpShadow) tx_HpShadow->SetText(label);

@@ -15,6 +15,8 @@ class GamePanel : public EffectWidget {
     RAILSHOT_COMPONENT(GamePanel, EffectWidget)
   public:
     static constexpr float kFlashSeconds = 0.1f;  // each way
+    static constexpr int kLowHpPercent = 30;      // of the most: the bar turns red below it
+    static constexpr engine::Color kLowHpColor = engine::Color::Hex(0xE5484D);
 
     int i_NodeCount = 1;
     engine::Ref<engine::Text> tx_chapter_now;
@@ -47,6 +49,7 @@ class GamePanel : public EffectWidget {
 
   private:
     void FitPieces();
+    std::optional<engine::Color> healthy_;  // the bar's own colour, kept at its first update
 };
 
 }  // namespace game

@@ -125,6 +125,25 @@ TEST(GamePanel, TheShippedBarsFitTheirStopsAndLabelTheHealth) {
         EXPECT_EQ(panel->tx_Hp->text, "72/100");
         EXPECT_EQ(panel->tx_HpShadow->text, "72/100");
     }
+    // Low health turns the bar red; a heal gives it back its own colour.
+    engine::testing::Harness h;
+    h.NewScene();
+    h.Instantiate("UI/Prefabs/UICanva");
+    auto* panel = h.Instantiate("UI/Prefabs/GamePanel", h.Find("UICanva/Canvas")->transform())
+                      ->GetComponent<GamePanel>();
+    h.StepFrames(1);
+    Image* fill = panel->slider_Hp->FillRect.Get();
+    const Color own = fill->color;
+    ASSERT_NE(own, GamePanel::kLowHpColor);
+    const struct {
+        int hp, max;
+        bool low;
+    } steps[] = {{100, 100, false}, {30, 100, false}, {29, 100, true},
+                 {0, 100, true},    {80, 100, false}, {5, 0, false}};
+    for (const auto& s : steps) {
+        panel->OnUpdatePlayerHp(s.hp, s.max);
+        EXPECT_EQ(fill->color, s.low ? GamePanel::kLowHpColor : own) << s.hp << "/" << s.max;
+    }
     // A hit past zero or a heal past the top never shows a number outside the bar.
     const struct {
         int hp, max;
