@@ -75,9 +75,6 @@ TEST_F(Maps, EachBuiltMapIsWonStopByStopWithTheDeveloperKey) {
     const float speed = setting.f_PlayerMoveSpeed;
     setting.f_PlayerMoveSpeed = 16;
     for (const auto& row : rows) {
-        // The teaching chapters and every fifth one: a whole run costs seconds a map.
-        if (row.type == MapType::Land && row.chapter > 3 && row.chapter % 5 != 0) continue;
-        if (row.type == MapType::Air && row.chapter % 5 != 1) continue;  // 21 and 26
         SCOPED_TRACE(row.prefab);
         passed.clear();
         wins.clear();
