@@ -250,10 +250,13 @@ TEST_F(Player, EveryWeaponRowIsHeldByTheBodyWithBothHandsOnIt) {
                   0.03f);
         EXPECT_LT(engine::Distance(handL->position(), weapon->two_left->transform()->position()),
                   0.03f);
-        // Held forward, muzzle first.
-        const engine::Vector3 local =
+        // Held up before the chest, the muzzle (an axe's head) above the grip, none behind.
+        const engine::Vector3 muzzle =
             go->transform()->InverseTransformPoint(weapon->tran_fire_effect->position());
-        EXPECT_GT(local.z, 0.3f);
+        const engine::Vector3 grip = go->transform()->InverseTransformPoint(handR->position());
+        EXPECT_GT(grip.z, 0.15f);
+        EXPECT_GT(muzzle.z, 0.1f);
+        EXPECT_GT(muzzle.y, grip.y);
     }
     EXPECT_EQ(h.log().Count(engine::LogLevel::Error), 0);
 }
