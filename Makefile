@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 ARGS ?=
 
-.PHONY: play test build configure deps bench format clean fuzz sanitize
+.PHONY: play test build configure deps bench format clean fuzz sanitize soak
 
 deps:
 	@scripts/bootstrap-deps
@@ -42,6 +42,11 @@ sanitize: deps
 # The libFuzzer targets with Clang, FUZZ_SECONDS (60) each; see scripts/fuzz.
 fuzz: deps
 	@JOBS=$(JOBS) CMAKE_FLAGS="$(CMAKE_FLAGS)" scripts/fuzz
+
+# The bot's 1,000 chapters under ASan+UBSan and the SIGKILL test (long: not in make test);
+# SOAK_CHAPTERS and SOAK_KILLS shorten it (see scripts/soak).
+soak: deps
+	@JOBS=$(JOBS) CMAKE_FLAGS="$(CMAKE_FLAGS)" scripts/soak
 
 bench: build
 	@scripts/run-benchmarks $(BUILD)

@@ -14,7 +14,10 @@
 #include "src/app/game_application.h"
 #include "src/app/game_version.h"
 #include "src/app/run_report.h"
+#include "src/archive/game_archives.h"
 #include "src/archive/progress_cli.h"
+#include "src/bot/bot_run.h"
+#include "src/bot/replay_tape.h"
 #include "src/config/config_cli.h"
 #include "src/platform/play_sound_cli.h"
 
@@ -76,15 +79,31 @@ int main(int argc, char** argv) {
     // Counts from here, so what start-up logs (tables, the window) is in the report.
     game::RunReport report;
     engine::EngineConfig config;
-    config.headless = args.headless || args.demo || args.screenshot.has_value();
+    // A replay needs the recorded seed before the engine starts; recorded and replayed
+    // runs are headless, on the fixed step that makes them repeatable.
+    std::optional<game::ReplayTape> tape;
+    if (args.replay) {
+        std::string why;
+        tape = game::ReplayTape::Load(*args.replay, why);
+        if (!tape) {
+            std::cerr << "railshot: --replay: " << why << "\n";
+            return 2;
+        }
+    }
+    const bool bot = args.bot || args.replay.has_value();
+    config.headless = args.headless || args.demo || args.screenshot.has_value() ||
+                      args.record.has_value() || args.replay.has_value();
     if (!config.headless)
         if (auto why = engine::Window::WhyNoVisibleWindow()) {
             // A window no one sees would run until killed.
             std::cout << "railshot: " << *why
-                      << ": running the headless demo (see README for window play).\n";
+                      << (bot ? ": the bot plays headless.\n"
+                              : ": running the headless demo (see README for window play).\n");
             config.headless = true;
         }
     config.seed = args.seed;
+    // A bot run is repeatable by default: seed 1 unless one is given.
+    if (bot) config.seed = tape ? tape->seed : args.seed.value_or(1);
     config.developer = args.dev;
     if (args.dataDir) config.dataDir = *args.dataDir;
     if (args.lang) config.language = *args.lang;
@@ -116,6 +135,28 @@ int main(int argc, char** argv) {
         std::cerr << "railshot: the start scene \"" << first
                   << "\" could not be loaded (see the error above)\n";
         return 1;
+    }
+    if (bot) {
+        game::BotRunOptions options;
+        options.seed = *config.seed;
+        if (args.chapters) options.chapters = *args.chapters;
+        if (tape && game::BotSkill::Named(tape->skill))
+            options.skill = *game::BotSkill::Named(tape->skill);
+        else if (args.skill)
+            options.skill = *game::BotSkill::Named(*args.skill);
+        options.record = args.record;
+        if (args.seconds) options.maxSeconds = *args.seconds;
+        options.replay = args.replay;
+        std::cout << "bot: " << options.skill.name << ", seed " << options.seed << ", "
+                  << (tape ? tape->chapters : options.chapters) << " chapter(s) from chapter "
+                  << game::GameArchives::ChapterIndex() << (headless ? ", headless" : "") << "\n";
+        const game::BotRunResult result = game::RunBot(engine, options, std::cout);
+        if (headless) report.Print(std::cout, engine::Time::frameCount());
+        if (!result.ok()) {
+            std::cerr << "railshot: --bot: " << result.error << "\n";
+            return 1;
+        }
+        return 0;
     }
     if (args.screenshot) {
         // The last of the N frames is drawn and saved.

@@ -144,15 +144,23 @@ std::optional<Vector2> Harness::UIPoint(const std::string& path) {
         Log::Error("harness: no object at \"{}\"", path);
         return std::nullopt;
     }
-    if (!g->activeInHierarchy()) {
-        Log::Error("harness: \"{}\" is inactive", path);
+    return UIPoint(*g, path);
+}
+
+std::optional<Vector2> Harness::UIPoint(const GameObject& g) {
+    return UIPoint(g, g.name());
+}
+
+std::optional<Vector2> Harness::UIPoint(const GameObject& g, const std::string& label) {
+    if (!g.activeInHierarchy()) {
+        Log::Error("harness: \"{}\" is inactive", label);
         return std::nullopt;
     }
     // Objects made since the last frame are not laid out yet; a frame would do it first.
     if (UISystem* ui = UISystem::Current()) ui->UpdateLayout();
-    const UIRect r = RectTransformUtil::ScreenRect(g->transform());
+    const UIRect r = RectTransformUtil::ScreenRect(g.transform());
     if (r.width <= 0.0f || r.height <= 0.0f) {
-        Log::Error("harness: \"{}\" has no rectangle on screen", path);
+        Log::Error("harness: \"{}\" has no rectangle on screen", label);
         return std::nullopt;
     }
     return r.center();
@@ -160,6 +168,12 @@ std::optional<Vector2> Harness::UIPoint(const std::string& path) {
 
 bool Harness::TapUI(const std::string& path) {
     const auto p = UIPoint(path);
+    if (p) Tap(*p);
+    return p.has_value();
+}
+
+bool Harness::TapUI(const GameObject& element) {
+    const auto p = UIPoint(element);
     if (p) Tap(*p);
     return p.has_value();
 }

@@ -76,10 +76,14 @@ class Harness {
     // rectangle on screen (after the canvas scaler), as a player's finger would. False,
     // with an error logged, when no active element with a rectangle is at the path.
     bool TapUI(const std::string& path);
+    // The same for an element in hand (panels made at run time carry their prefab path,
+    // slashes and all, as their name).
+    bool TapUI(const GameObject& element);
     // Down, held for `seconds`, up.
     bool PressUI(const std::string& path, float seconds);
     // The screen point those touch, laid out as of now.
     std::optional<Vector2> UIPoint(const std::string& path);
+    std::optional<Vector2> UIPoint(const GameObject& element);
 
     // A drag between world points as the camera sees them. False, with an error logged,
     // when either point is behind the camera.
@@ -94,6 +98,7 @@ class Harness {
 
   private:
     void Boot();
+    std::optional<Vector2> UIPoint(const GameObject& element, const std::string& label);
 
     HarnessOptions options_;
     std::filesystem::path dataDir_;

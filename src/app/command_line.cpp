@@ -3,6 +3,8 @@
 #include <charconv>
 #include <string_view>
 
+#include "src/bot/bot_skill.h"
+
 namespace game {
 namespace {
 
@@ -29,6 +31,7 @@ bool TakeValue(const std::vector<std::string>& args, size_t& i, std::string_view
 // A day of play: longer runs are a typing slip, not a test.
 constexpr float kMaxSeconds = 86400.0f;
 constexpr int kMaxFrames = 86400 * 60;
+constexpr int kMaxChapters = 100000;
 
 template <class T>
 bool ParseNumber(const std::string& text, T& out) {
@@ -60,6 +63,23 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             line.showProgress = true;
         } else if (arg == "--reset-progress") {
             line.resetProgress = true;
+        } else if (arg == "--bot") {
+            line.bot = true;
+        } else if (TakeValue(args, i, "--chapters", v, line.error)) {
+            int n = 0;
+            if (v && (!ParseNumber(*v, n) || n < 1 || n > kMaxChapters))
+                line.error = "--chapters needs a whole number from 1 to " +
+                             std::to_string(kMaxChapters) + ", not \"" + *v + "\"";
+            else if (v)
+                line.chapters = n;
+        } else if (TakeValue(args, i, "--skill", line.skill, line.error)) {
+            if (line.skill && !BotSkill::Named(*line.skill))
+                line.error =
+                    "--skill must be one of " + BotSkill::Names() + ", not \"" + *line.skill + "\"";
+        } else if (TakeValue(args, i, "--record", line.record, line.error)) {
+            if (line.record && line.record->empty()) line.error = "--record needs a file";
+        } else if (TakeValue(args, i, "--replay", line.replay, line.error)) {
+            if (line.replay && line.replay->empty()) line.error = "--replay needs a file";
         } else if (TakeValue(args, i, "--lang", line.lang, line.error)) {
             if (line.lang && *line.lang != "english" && *line.lang != "chinese")
                 line.error = "--lang must be english or chinese, not \"" + *line.lang + "\"";
@@ -127,6 +147,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     }
     if (line.error.empty() && line.bridge && !line.phone)
         line.error = "--bridge needs --platform=phone";
+    if (line.error.empty() && !line.bot && !line.replay &&
+        (line.chapters || line.skill || line.record))
+        line.error = "--chapters, --skill and --record need --bot";
+    if (line.error.empty() && line.replay && (line.bot || line.skill || line.chapters))
+        line.error = "--replay plays the recorded run: it takes no --bot, --skill or --chapters";
+    if (line.error.empty() && line.replay && line.record)
+        line.error = "--record and --replay: use one of them";
     if (line.error.empty() && line.scene && line.gotoScene)
         line.error = "--goto goes through start-up, which --scene skips: use one of them";
     return line;
@@ -162,6 +189,13 @@ std::string CommandLineUsage() {
            "  --reset-progress      move the stored progress aside (kept) and exit\n"
            "  --play-sound KEY      play one sound of the sound table and exit\n"
            "  --audio-out FILE      write sound to this .wav file instead of the speakers\n"
+           "  --bot                 the player bot plays from the stored progress, headless\n"
+           "                        unless a window can be seen, a report line per chapter\n"
+           "  --chapters N          with --bot: chapters to play (default 1)\n"
+           "  --skill S             with --bot: careless, casual, steady (default) or sharp\n"
+           "  --record FILE         with --bot: write the run (seed, progress, touches, stop\n"
+           "                        hashes) to FILE; runs headless\n"
+           "  --replay FILE         play a recorded run back headless and check every stop\n"
            "  --version, --help\n";
 }
 

@@ -32,6 +32,11 @@ struct CommandLine {
     std::optional<std::string> audioOut;    // a .wav file to write the sound to instead
     bool phone = false;                     // --platform=phone: the phone's platform layer
     std::optional<std::string> bridge;      // --bridge=PATH: local socket of the native side
+    bool bot = false;                       // the player bot plays (see src/bot)
+    std::optional<int> chapters;            // --chapters N: how many the bot plays (default 1)
+    std::optional<std::string> skill;       // --skill NAME: careless, casual, steady, sharp
+    std::optional<std::string> record;      // --record FILE: the bot's run, for --replay
+    std::optional<std::string> replay;      // --replay FILE: play a recorded run and check it
     std::string error;                      // not empty: a bad value, to report with exit status 2
 };
 

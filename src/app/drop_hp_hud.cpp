@@ -1,5 +1,6 @@
 #include "src/app/drop_hp_hud.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/log.h"
@@ -24,6 +25,27 @@ void DropHpRandomPoint::Pick() {
     RectTransformUtil::SetAnchoredPosition(transform(),
                                            {engine::Random::Range(-v2_Range.x, v2_Range.x),
                                             engine::Random::Range(-v2_Range.y, v2_Range.y)});
+}
+
+Vector2 DropHpRandomPoint::Place(Vector2 size, const std::vector<Box>& taken) const {
+    // Above and below the centre first, then beside it, in the order a burst fills them.
+    static constexpr float kSpots[][2] = {{0, 0},     {0, 1},    {0, -1},     {-1, 0.5f},
+                                          {1, 0.5f},  {0, 2},    {-1, -0.5f}, {1, -0.5f},
+                                          {-1, 1.5f}, {1, 1.5f}, {0, -2}};
+    const Vector2 step(size.x + v2_Range.x * 0.6f, size.y + v2_Range.y * 0.6f);
+    // A lone number sits right on its target; a burst is nudged so it does not read as a grid.
+    if (taken.empty()) return Vector2(0.0f);
+    Vector2 at(0.0f);
+    for (const auto& spot : kSpots) {
+        at = Vector2(spot[0] * step.x + engine::Random::Range(-v2_Range.x, v2_Range.x) * 0.3f,
+                     spot[1] * step.y + engine::Random::Range(-v2_Range.y, v2_Range.y) * 0.3f);
+        const bool clear = std::none_of(taken.begin(), taken.end(), [&](const Box& b) {
+            return std::fabs(at.x - b.centre.x) < (size.x + b.size.x) * 0.5f &&
+                   std::fabs(at.y - b.centre.y) < (size.y + b.size.y) * 0.5f;
+        });
+        if (clear) break;
+    }
+    return at;
 }
 
 void DropHpRandomPoint::Visit(engine::FieldVisitor& v) {
@@ -87,6 +109,11 @@ void DropHpHUD::UpdateHp(int dropHp, int damageType) {
 }
 
 void DropHpHUD::Kill() {
+    // The prefab's own word stays when the table has none.
+    if (auto rec = StringTemplate::Tem("@kill")) {
+        if (tx_dropHp) tx_dropHp->SetText(rec->text);
+        if (tx_shadow) tx_shadow->SetText(rec->text);
+    }
     Play(kHeadScale);
 }
 
@@ -95,15 +122,38 @@ void DropHpHUD::Snap() {
     if (Tager && Rect_HUDUI) RectTransformUtil::SetAnchoredPosition(Rect_HUDUI.Get(), ObjPos);
 }
 
+std::vector<DropHpRandomPoint::Box> DropHpHUD::Neighbours() const {
+    std::vector<DropHpRandomPoint::Box> out;
+    engine::Transform* parent = transform()->parent();
+    if (!parent || !Tager) return out;
+    for (engine::Transform* t : parent->Children()) {
+        const DropHpHUD* o = t->gameObject()->GetComponent<DropHpHUD>();
+        if (!o || o == this || !t->gameObject()->activeSelf() || o->Tager.Get() != Tager.Get())
+            continue;
+        if (o->tran_view && o->tx_dropHp) out.push_back(o->BoxOf());
+    }
+    return out;
+}
+
+DropHpRandomPoint::Box DropHpHUD::BoxOf() const {
+    if (!tran_view || !tx_dropHp) return {};
+    const Vector3 lp = tran_view->localPosition();
+    return {Vector2(lp.x, lp.y), tx_dropHp->PreferredSize() * f_Scale};
+}
+
 void DropHpHUD::Play(float scale) {
+    // The numbers of one burst on one target take spots clear of each other.
+    f_Scale = scale;
+    Vector2 size(0.0f);
+    if (tx_dropHp) size = tx_dropHp->PreferredSize() * scale;
+    Vector2 start(0.0f);
+    if (auto* rp = gameObject()->GetComponentInChildren<DropHpRandomPoint>())
+        start = rp->Place(size, Neighbours());
     // Keep the whole number (after its spread and rise) on screen.
-    Vector2 half(0.0f);
-    if (tx_dropHp) half = tx_dropHp->PreferredSize() * (0.5f * scale);
-    if (auto* rp = gameObject()->GetComponentInChildren<DropHpRandomPoint>()) half += rp->v2_Range;
-    v2_KeepInside = half + Vector2(kEdgeMargin, kEdgeMargin);
+    v2_KeepInside = size * 0.5f + Vector2(std::fabs(start.x), std::fabs(start.y)) +
+                    Vector2(kEdgeMargin, kEdgeMargin);
     v2_KeepInside.y += kRise / 2;
     Snap();
-    if (auto* rp = gameObject()->GetComponentInChildren<DropHpRandomPoint>()) rp->Pick();
     engine::Transform* view = tran_view ? tran_view.Get() : transform();
     engine::tweens::KillTarget(view);
     if (cg_view) {
@@ -111,10 +161,10 @@ void DropHpHUD::Play(float scale) {
         cg_view->alpha = 1.0f;
     }
     // Pop to full size, rise, and fade over the second half.
-    view->SetLocalPosition({0, 0, 0});
+    view->SetLocalPosition({start.x, start.y, 0});
     view->SetLocalScale(Vector3(scale * 1.6f));
     engine::tweens::Scale(view, scale, 0.15f).SetEase(engine::Ease::OutBack);
-    engine::tweens::LocalMoveY(view, kRise, kSeconds)
+    engine::tweens::LocalMoveY(view, start.y + kRise, kSeconds)
         .SetEase(engine::Ease::OutQuad)
         .OnComplete([self = engine::Ref<DropHpHUD>(this)] {
             if (self) self->PlayEnd();

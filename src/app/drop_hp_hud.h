@@ -4,6 +4,7 @@
 // pool. A head hit is bigger and gold. Its text has a dark copy behind it, a little
 // offset, which reads as an outline over any background.
 #include <string>
+#include <vector>
 
 #include "engine/core/color.h"
 #include "engine/ui/canvas_group.h"
@@ -12,13 +13,21 @@
 
 namespace game {
 
-// Puts its object at a random point of a small box, so the numbers of one burst
-// spread instead of stacking on one spot.
+// Spreads the numbers of one burst over spots of their own instead of stacking them on
+// one spot; v2_Range is how far each spot is nudged at random.
 class DropHpRandomPoint : public engine::Behaviour {
     RAILSHOT_COMPONENT(DropHpRandomPoint, engine::Behaviour)
   public:
     engine::Vector2 v2_Range{70.0f, 30.0f};  // UI units either side of the centre
+    // A box on screen: its centre and size, UI units.
+    struct Box {
+        engine::Vector2 centre, size;
+    };
     void Pick();
+    // Where a number of `size` starts, given the boxes of the numbers already up on the
+    // same target: the centre when there are none, else the first of a few spots around
+    // it (nudged at random within the range) that overlaps none of them, else the last.
+    engine::Vector2 Place(engine::Vector2 size, const std::vector<Box>& taken) const;
     void Visit(engine::FieldVisitor& v) override;
 };
 
@@ -54,7 +63,13 @@ class DropHpHUD : public UGUIHUD {
     void FixedUpdate() override;
     void Visit(engine::FieldVisitor& v) override;
 
+    // The boxes of the other numbers on screen now over the same target.
+    std::vector<DropHpRandomPoint::Box> Neighbours() const;
+    // Where this number is over its target, at its full size (not its pop).
+    DropHpRandomPoint::Box BoxOf() const;
+
   private:
+    float f_Scale = 1.0f;
     void Play(float scale);
     void Snap();
 };

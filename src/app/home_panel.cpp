@@ -94,12 +94,7 @@ void HomePanel::SuperOnStart() {
         if (go_WeaponUp) go_WeaponUp->SetActive(false);
         if (go_CharacterUp) go_CharacterUp->SetActive(false);
     }
-    if (engine::Image* icon = img_WeaponIcon.Get()) {
-        const std::string weapon =
-            GoodsManager::GetUseGoods(GoodsType::Weapon, GameSetting::Instance().DefaultWeaponKey);
-        if (auto sprite = UGUIAtlas::GetSprite(UGUIAtlas::AtlasType::Game, "weapon_icon_" + weapon))
-            icon->sprite = sprite;
-    }
+    UpdateWeaponIcon();
     UpdatePrice();
     UpdateNewWeapon();
     UpdateGuide();
@@ -157,6 +152,15 @@ bool HomePanel::HasNewItem() {
             return true;
     }
     return false;
+}
+
+void HomePanel::UpdateWeaponIcon() {
+    engine::Image* icon = img_WeaponIcon.Get();
+    if (!icon) return;
+    const std::string weapon =
+        GoodsManager::GetUseGoods(GoodsType::Weapon, GameSetting::Instance().DefaultWeaponKey);
+    if (auto sprite = UGUIAtlas::GetSprite(UGUIAtlas::AtlasType::Game, "weapon_icon_" + weapon))
+        icon->sprite = sprite;
 }
 
 void HomePanel::UpdateNewWeapon() {
@@ -259,7 +263,9 @@ void HomePanel::Update() {
     if (shopOpen_ && (!shopPanel_ || shopPanel_->IsDestroyPending())) {
         shopOpen_ = false;
         shopPanel_.Reset();
+        // The shop may have changed the weapon in use as well as what is new.
         UpdateNewWeapon();
+        UpdateWeaponIcon();
     }
 }
 

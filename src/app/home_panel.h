@@ -51,6 +51,8 @@ class HomePanel : public EffectWidget {
     // The gold balance's listener: prices and badge, from the balance read again.
     void UpdatePrice(int gold);
     void UpdateNewWeapon();
+    // The weapon card's icon: the weapon in use.
+    void UpdateWeaponIcon();
     void UpdateGuide();
     // Whether the shop holds something new the player can have now.
     static bool HasNewItem();

@@ -58,10 +58,8 @@ void AwardScene::LoadHomeUI() {
             str_HomePanel, MainCanvas(), {}, PanelManager::OpenType::FadeIn, kPanelFade,
             Ease::InOutSine));
     // No shopping from the bonus round.
-    if (sHomePanel)
-        for (const char* name : {"btn_shop", "Shop"})
-            if (engine::Transform* shop = sHomePanel->transform()->FindDeep(name))
-                shop->gameObject()->SetActive(false);
+    if (HomePanel* home = sHomePanel.Get(); home && home->btn_shop)
+        home->btn_shop->gameObject()->SetActive(false);
     if (sAwardShootingController)
         sAwardShootingController->ED_OnTouch.Add(this, &AwardScene::OnTouchDownStartChapter);
 }

@@ -82,16 +82,11 @@ void AwardShootingController::Update() {
 
 void AwardShootingController::LoadWeapon() {
     if (sWeaponController_Fps) return;
-    engine::GameObject* hands =
-        PoolManager::Instance()->CreatePool("FpsHand", PoolType::Weapon, tran_ShotWeapon.Get());
-    auto* wc = hands ? hands->GetComponent<WeaponController>() : nullptr;
-    if (!wc) {
-        engine::Log::Error("AwardShootingController: no first-person hands \"FpsHand\"");
-        return;
-    }
+    WeaponController* wc = SpawnFirstPersonHands(
+        tran_ShotWeapon.Get(), "AwardShootingController",
+        [this](BulletController* b) { DoShoting(b); }, [this] { DoCameraJump(); });
+    if (!wc) return;
     sWeaponController_Fps.Reset(wc);
-    wc->ED_DoShoting.Add([this](BulletController* b) { DoShoting(b); });
-    wc->ED_DoCameraJump.Add([this] { DoCameraJump(); });
     temp_Weapon = WeaponTemplate::Tem(kWeaponKey);
     if (!temp_Weapon) {
         engine::Log::Error("AwardShootingController: no weapon row \"{}\"", kWeaponKey);

@@ -1,5 +1,7 @@
 #include "src/level/level_controller.h"
 
+#include <cmath>
+
 #include "engine/core/application.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
@@ -193,8 +195,9 @@ void LevelController::PlaceShotView(NodeData* node) {
             sDollyCart->transform()->SetRotation(node->tran_ShotPoint->rotation());
     }
     if (node->sPath) {
+        // Read back in [0, 360): the aim's arithmetic wants a turn of -5 as -5, not 355.
         const engine::Vector3 e = node->sPath->transform()->localEulerAngles();
-        ED_ShootSetCameraOffset(e.x, e.y);
+        ED_ShootSetCameraOffset(std::remainder(e.x, 360.0f), std::remainder(e.y, 360.0f));
     }
 }
 

@@ -77,16 +77,11 @@ void ShootingController::Update() {
 void ShootingController::LoadWeapon(WeaponTemplate::Ptr temp) {
     if (!temp) return;
     if (!sWeaponController_Fps) {
-        engine::GameObject* hands =
-            PoolManager::Instance()->CreatePool("FpsHand", PoolType::Weapon, tran_ShotWeapon.Get());
-        auto* wc = hands ? hands->GetComponent<WeaponController>() : nullptr;
-        if (!wc) {
-            engine::Log::Error("ShootingController: no first-person hands \"FpsHand\"");
-            return;
-        }
+        WeaponController* wc = SpawnFirstPersonHands(
+            tran_ShotWeapon.Get(), "ShootingController",
+            [this](BulletController* b) { DoShoting(b); }, [this] { DoCameraJump(); });
+        if (!wc) return;
         sWeaponController_Fps.Reset(wc);
-        wc->ED_DoShoting.Add([this](BulletController* b) { DoShoting(b); });
-        wc->ED_DoCameraJump.Add([this] { DoCameraJump(); });
     }
     if (temp_Weapon && temp_Weapon->key == temp->key) return;
     sWeaponController_Fps->UpdateWeapon(temp);

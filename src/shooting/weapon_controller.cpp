@@ -238,4 +238,19 @@ void WeaponController::Visit(engine::FieldVisitor& v) {
         "str_StartWeapon", str_StartWeapon);
 }
 
+WeaponController* SpawnFirstPersonHands(engine::Transform* parent, const char* who,
+                                        std::function<void(BulletController*)> shoot,
+                                        std::function<void()> jump) {
+    engine::GameObject* hands =
+        PoolManager::Instance()->CreatePool("FpsHand", PoolType::Weapon, parent);
+    auto* wc = hands ? hands->GetComponent<WeaponController>() : nullptr;
+    if (!wc) {
+        engine::Log::Error("{}: no first-person hands \"FpsHand\"", who);
+        return nullptr;
+    }
+    wc->ED_DoShoting.Add(std::move(shoot));
+    wc->ED_DoCameraJump.Add(std::move(jump));
+    return wc;
+}
+
 }  // namespace game

@@ -66,4 +66,10 @@ class WeaponController : public LoadDataTool {
     void BlendArm(engine::TwoBoneIKConstraint* arm, float weight);
 };
 
+// The first-person hands from the pool under `parent`, their shots and recoil handed to
+// the shooter's `shoot` and `jump`; none (logged for `who`) without them.
+WeaponController* SpawnFirstPersonHands(engine::Transform* parent, const char* who,
+                                        std::function<void(BulletController*)> shoot,
+                                        std::function<void()> jump);
+
 }  // namespace game

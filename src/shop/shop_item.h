@@ -4,7 +4,11 @@
 // names below the cell ("img_icon", "select_border", "select_on", "have", "unhave",
 // "an", "c_ads", "c_level", "c_gold", "tx_name", ...) the first time the cell is used.
 #include <functional>
+#include <string>
+#include <vector>
 
+#include "engine/core/game_object.h"
+#include "engine/core/prefab.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -40,5 +44,41 @@ class ShopItem : public engine::Behaviour {
     engine::GameObject* Part(const char* name);
     bool found_ = false;
 };
+
+// A page's cells: copies of its hidden child "item" named "item_0", "item_1", ...; a page
+// copied from one that made its cells already has them.
+template <class Cell>
+void MakeShopCells(engine::Transform* page, int count, std::vector<engine::Ref<Cell>>& cells) {
+    if (!cells.empty()) return;
+    engine::Transform* item = page->Find("item");
+    if (!item) return;
+    item->gameObject()->SetActive(false);
+    for (int i = 0; i < count; ++i) {
+        const std::string name = "item_" + std::to_string(i);
+        engine::Transform* made = page->Find(name);
+        engine::GameObject* cell =
+            made ? made->gameObject() : engine::Instantiate(item->gameObject(), page);
+        cell->SetName(name);
+        cell->SetActive(true);
+        cells.emplace_back(cell->template GetComponent<Cell>());
+    }
+}
+
+// Fills the cells with the rows in order (cells past the rows empty) and selects the
+// selected row's cell.
+template <class Cell, class Row, class Select>
+void FillShopCells(std::vector<engine::Ref<Cell>>& cells, const std::vector<Row>& rows,
+                   const Row& selected, const Select& fun) {
+    for (size_t i = 0; i < cells.size(); ++i) {
+        Cell* cell = cells[i].Get();
+        if (!cell) continue;
+        if (i >= rows.size()) {
+            cell->UpdateWeapon(nullptr, {});
+            continue;
+        }
+        cell->UpdateWeapon(rows[i], fun);
+        if (selected && selected->key == rows[i]->key) cell->OnClickSelect();
+    }
+}
 
 }  // namespace game

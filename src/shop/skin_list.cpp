@@ -90,35 +90,13 @@ void SkinList::Awake() {
 }
 
 void SkinList::MakeCells() {
-    if (!lis_SkinItem.empty()) return;
-    engine::Transform* item = transform()->Find("item");
-    if (!item) return;
-    item->gameObject()->SetActive(false);
-    for (int i = 0; i < kCells; ++i) {
-        // A page copied from one that made its cells already has them.
-        const std::string name = "item_" + std::to_string(i);
-        engine::Transform* made = transform()->Find(name);
-        engine::GameObject* cell =
-            made ? made->gameObject() : engine::Instantiate(item->gameObject(), transform());
-        cell->SetName(name);
-        cell->SetActive(true);
-        lis_SkinItem.emplace_back(cell->GetComponent<SkinItem>());
-    }
+    MakeShopCells(transform(), kCells, lis_SkinItem);
 }
 
 void SkinList::UpdateList(const std::vector<SkinTemplate::Ptr>& rows,
                           const SkinTemplate::Ptr& selected, const SkinItem::Select& fun) {
     MakeCells();
-    for (size_t i = 0; i < lis_SkinItem.size(); ++i) {
-        SkinItem* cell = lis_SkinItem[i].Get();
-        if (!cell) continue;
-        if (i >= rows.size()) {
-            cell->UpdateWeapon(nullptr, {});
-            continue;
-        }
-        cell->UpdateWeapon(rows[i], fun);
-        if (selected && selected->key == rows[i]->key) cell->OnClickSelect();
-    }
+    FillShopCells(lis_SkinItem, rows, selected, fun);
 }
 
 void SkinList::UpdateAllItem() {

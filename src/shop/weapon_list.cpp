@@ -69,35 +69,13 @@ void WeaponList::Awake() {
 }
 
 void WeaponList::MakeCells() {
-    if (!lis_WeaponItem.empty()) return;
-    engine::Transform* item = transform()->Find("item");
-    if (!item) return;
-    item->gameObject()->SetActive(false);
-    for (int i = 0; i < kCells; ++i) {
-        // A page copied from one that made its cells already has them.
-        const std::string name = "item_" + std::to_string(i);
-        engine::Transform* made = transform()->Find(name);
-        engine::GameObject* cell =
-            made ? made->gameObject() : engine::Instantiate(item->gameObject(), transform());
-        cell->SetName(name);
-        cell->SetActive(true);
-        lis_WeaponItem.emplace_back(cell->GetComponent<WeaponItem>());
-    }
+    MakeShopCells(transform(), kCells, lis_WeaponItem);
 }
 
 void WeaponList::UpdateList(const std::vector<WeaponTemplate::Ptr>& rows,
                             const WeaponTemplate::Ptr& selected, const WeaponItem::Select& fun) {
     MakeCells();
-    for (size_t i = 0; i < lis_WeaponItem.size(); ++i) {
-        WeaponItem* cell = lis_WeaponItem[i].Get();
-        if (!cell) continue;
-        if (i >= rows.size()) {
-            cell->UpdateWeapon(nullptr, {});
-            continue;
-        }
-        cell->UpdateWeapon(rows[i], fun);
-        if (selected && selected->key == rows[i]->key) cell->OnClickSelect();
-    }
+    FillShopCells(lis_WeaponItem, rows, selected, fun);
 }
 
 void WeaponList::UpdateAllItem() {

@@ -5,24 +5,15 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
-#include <nlohmann/json.hpp>
-#include <sstream>
+
+#include "tools/mapgen/script_text.h"
 
 namespace mapgen {
 namespace {
 
-using J = nlohmann::ordered_json;
-
 constexpr float kPi = 3.14159265f;
 constexpr int kPropLayer = 22;
 constexpr const char* kMat = "Entities/Materials/map/award_";
-
-double R(double v) {
-    return std::round(v * 1000.0) / 1000.0;
-}
-J V3(double x, double y, double z) {
-    return J::array({R(x), R(y), R(z)});
-}
 
 class Rng {
   public:
@@ -298,53 +289,17 @@ J ScoreSpark() {
                                                               {"SpeedSmoothness", 1}}})}}})}};
 }
 
-std::string Dump(const J& j) {
-    return j.dump(1) + "\n";
-}
-
-bool ToFloat(const std::string& s, float& out) {
-    try {
-        size_t used = 0;
-        out = std::stof(s, &used);
-        return used == s.size();
-    } catch (...) {
-        return false;
-    }
-}
-
 }  // namespace
 
 AwardSource ParseAwardSource(const std::string& text, const std::string& file,
                              std::vector<std::string>& errors) {
     AwardSource map;
-    std::istringstream in(text);
-    std::string line;
-    int number = 0;
-    auto fail = [&](const std::string& why) {
-        errors.push_back(file + ":" + std::to_string(number) + ": " + why);
-    };
-    while (std::getline(in, line)) {
-        ++number;
-        if (const size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
-        std::istringstream words(line);
-        std::vector<std::string> w;
-        for (std::string s; words >> s;)
-            w.push_back(s);
-        if (w.empty()) continue;
-        const std::string& op = w[0];
+    ForEachStatement(text, file, errors, [&](const Statement& st) {
+        const std::vector<std::string>& w = st.w;
+        const std::string& op = st.op();
+        auto fail = [&](const std::string& why) { st.Fail(why); };
         std::vector<float> n;
-        auto numbers = [&](size_t from, size_t count) {
-            n.clear();
-            for (size_t i = from; i < from + count; ++i) {
-                float f = 0;
-                if (i >= w.size() || !ToFloat(w[i], f)) {
-                    fail("'" + op + "' needs " + std::to_string(count) + " numbers");
-                    return false;
-                }
-                n.push_back(f);
-            }
-            return true;
-        };
+        auto numbers = [&](size_t from, size_t count) { return st.Numbers(from, count, n); };
         auto kind = [&](const std::string& k) {
             if (Kinds().count(k)) return true;
             fail("unknown target kind '" + k + "' (bottle, can, crate, balloon, sign)");
@@ -388,9 +343,12 @@ AwardSource ParseAwardSource(const std::string& text, const std::string& file,
         } else if (op == "shelf" && w.size() == 5 && kind(w[1]) && numbers(2, 3)) {
             map.shelves.push_back({w[1], n[0], n[1], std::max(1, static_cast<int>(n[2]))});
         } else {
+            std::string line;
+            for (const std::string& word : w)
+                line += (line.empty() ? "" : " ") + word;
             fail("cannot read '" + line + "'");
         }
-    }
+    });
     return map;
 }
 

@@ -1,20 +1,11 @@
 #include "tools/mapgen/map_source.h"
 
 #include <map>
-#include <sstream>
+
+#include "tools/mapgen/script_text.h"
 
 namespace mapgen {
 namespace {
-
-bool ToFloat(const std::string& s, float& out) {
-    try {
-        size_t used = 0;
-        out = std::stof(s, &used);
-        return used == s.size();
-    } catch (...) {
-        return false;
-    }
-}
 
 const std::map<std::string, int> kMoves = {{"none", 0},
                                            {"combat", 1},
@@ -32,34 +23,12 @@ const std::map<std::string, int> kEntries = {
 MapSource ParseMapSource(const std::string& text, const std::string& file,
                          std::vector<std::string>& errors) {
     MapSource map;
-    std::istringstream in(text);
-    std::string line;
-    int number = 0;
-    auto fail = [&](const std::string& why) {
-        errors.push_back(file + ":" + std::to_string(number) + ": " + why);
-    };
-    while (std::getline(in, line)) {
-        ++number;
-        if (const size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
-        std::istringstream words(line);
-        std::vector<std::string> w;
-        for (std::string s; words >> s;)
-            w.push_back(s);
-        if (w.empty()) continue;
-        const std::string& op = w[0];
+    ForEachStatement(text, file, errors, [&](const Statement& st) {
+        const std::vector<std::string>& w = st.w;
+        const std::string& op = st.op();
+        auto fail = [&](const std::string& why) { st.Fail(why); };
         std::vector<float> nums;
-        auto numbers = [&](size_t from, size_t count) {
-            nums.clear();
-            for (size_t i = from; i < from + count; ++i) {
-                float f = 0;
-                if (i >= w.size() || !ToFloat(w[i], f)) {
-                    fail("'" + op + "' needs " + std::to_string(count) + " numbers");
-                    return false;
-                }
-                nums.push_back(f);
-            }
-            return true;
-        };
+        auto numbers = [&](size_t from, size_t count) { return st.Numbers(from, count, nums); };
         if (op == "map" && w.size() == 2) {
             map.name = w[1];
         } else if (op == "theme" && w.size() == 2) {
@@ -128,7 +97,7 @@ MapSource ParseMapSource(const std::string& text, const std::string& file,
         } else if (op != "seed" && op != "enemy" && op != "shot" && op != "cover" && op != "prop") {
             fail("unknown statement '" + op + "'");
         }
-    }
+    });
     if (map.name.empty()) errors.push_back(file + ": no 'map' name");
     if (map.nodes.empty()) errors.push_back(file + ": no 'node'");
     return map;

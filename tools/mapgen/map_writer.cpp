@@ -7,26 +7,21 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/math.h"
 #include "src/config/game_setting.h"
 #include "tools/mapgen/authoring.h"
+#include "tools/mapgen/script_text.h"
 #include "tools/modelkit/palette.h"
 
 namespace mapgen {
 namespace {
 
-using J = nlohmann::ordered_json;
-
 constexpr float kPi = 3.14159265f;
 // Half a body's width seen from a stop, degrees: an enemy this far past the aim's reach
 // can still be hit at its edge.
 constexpr float kBodyDegrees = 1.0f;
-
-double R(double v) {
-    return std::round(v * 1000.0) / 1000.0;
-}
-J V3(double x, double y, double z) {
-    return J::array({R(x), R(y), R(z)});
-}
+// Heights above the ground of the aim's eye at a stop and of an enemy's chest.
+constexpr float kEyeHeight = 1.6f, kChestHeight = 1.2f;
 
 // A small fixed generator: the scenery must not depend on the library's engines.
 class Rng {
@@ -136,7 +131,8 @@ struct Builder {
     // Points the scenery keeps off too (where enemies stand).
     std::vector<std::array<float, 2>> clear;
     // The aim's fixed yaw offset and its reach either side, degrees (the game's settings).
-    float aimOffset = 0.0f, aimReach = 7.0f;
+    float aimOffset = 0.0f;
+    engine::Vector2 aimReach{7.0f, 7.0f};
     std::vector<std::string>* errorsOut = nullptr;
 
     std::string Mat(const char* what) const { return matDir + what; }
@@ -273,32 +269,39 @@ struct Builder {
         return o;
     }
 
-    // The heading, relative to the stop's facing, that centres the aim's reach on the
-    // stop's enemies (their places and the ends of their walks; crossing aircraft at the
-    // middle of their track). An enemy the reach cannot cover is an error of the map.
-    float AimYaw(const Node& n, const std::string& where) const {
-        if (n.enemies.empty()) return 0.0f;
-        std::vector<float> bearings;
-        auto bearing = [&](float x, float z) {
+    // The heading and pitch, relative to the stop's facing, that centre the aim's reach on
+    // the stop's enemies (their places and the ends of their walks; crossing aircraft at
+    // their place, the middle of their track). An enemy the reach cannot cover is an error of the
+    // map.
+    engine::Vector3 AimAngles(const Node& n, const std::string& where) const {
+        if (n.enemies.empty()) return engine::Vector3(0.0f);
+        std::vector<float> bearings, elevations;
+        auto seen = [&](float x, float y, float z) {
             float b = std::atan2(x - n.shotX, z - n.shotZ) * 180.0f / kPi - n.shotYaw;
-            b = std::remainder(b, 360.0f);
-            bearings.push_back(b);
+            bearings.push_back(std::remainder(b, 360.0f));
+            const float d = std::hypot(x - n.shotX, z - n.shotZ);
+            elevations.push_back(std::atan2(y + kChestHeight - kEyeHeight, d) * 180.0f / kPi);
         };
         for (const mapgen::Enemy& e : n.enemies) {
-            if (e.air) {
-                bearing(e.x + e.trackX / 2, e.z + e.trackZ / 2);
+            if (e.air) {  // its track is centred on its place
+                seen(e.x, e.y, e.z);
                 continue;
             }
-            bearing(e.x, e.z);
-            bearing(e.x + e.trackX, e.z + e.trackZ);
+            seen(e.x, e.y, e.z);
+            seen(e.x + e.trackX, e.y, e.z + e.trackZ);
         }
-        const auto [lo, hi] = std::minmax_element(bearings.begin(), bearings.end());
-        const float centre = (*lo + *hi) / 2;
-        if ((*hi - *lo) / 2 > aimReach + kBodyDegrees)
-            errorsOut->push_back(where + ": its enemies spread over " +
-                                 std::to_string(static_cast<int>(*hi - *lo)) +
-                                 " degrees, wider than the aim's reach");
-        return centre - aimOffset;
+        auto centre = [&](const std::vector<float>& v, float reach, const char* what) {
+            const auto [lo, hi] = std::minmax_element(v.begin(), v.end());
+            if ((*hi - *lo) / 2 > reach + kBodyDegrees)
+                errorsOut->push_back(where + ": its enemies spread over " +
+                                     std::to_string(static_cast<int>(*hi - *lo)) + " degrees " +
+                                     what + ", wider than the aim's reach");
+            return (*lo + *hi) / 2;
+        };
+        const float yaw = centre(bearings, aimReach.x, "across");
+        const float up = centre(elevations, aimReach.y, "up and down");
+        // Positive pitch looks down.
+        return {-up, yaw - aimOffset, 0.0f};
     }
 
     J NodeObject(size_t i) const {
@@ -315,11 +318,12 @@ struct Builder {
         // The aim reaches a few degrees either side of the stop's path object's heading
         // (after the settings' fixed offset): turn that object so the reach is centred on
         // this stop's enemies, and its run's points the other way so the run is unchanged.
-        const float aimYaw = AimYaw(n, map.name + " stop " + std::to_string(i + 1));
-        const float c = std::cos(aimYaw * kPi / 180.0f), s = std::sin(aimYaw * kPi / 180.0f);
+        const engine::Vector3 aim = AimAngles(n, map.name + " stop " + std::to_string(i + 1));
+        const engine::Quaternion back = glm::inverse(engine::QuatFromEuler(aim));
         for (J& w : waypoints) {
-            const double x = w["position"][0], z = w["position"][2];
-            w["position"] = V3(c * x - s * z, 0, s * x + c * z);
+            const engine::Vector3 p = back * engine::Vector3(w["position"][0].get<float>(), 0.0f,
+                                                             w["position"][2].get<float>());
+            w["position"] = V3(p.x, p.y, p.z);
         }
         J enemies = J::array();
         std::vector<float> waves;  // the delays of the jumpers' waves given a transport
@@ -335,7 +339,7 @@ struct Builder {
             enemies.push_back(Piece(n.pieces[k], static_cast<int>(k)));
         J children = J::array(
             {{{"name", "Path"},
-              {"rotation", V3(0, aimYaw, 0)},
+              {"rotation", V3(aim.x, aim.y, 0)},
               {"components",
                J::array({{{"type", "DollyPath"}, {"smooth", true}, {"waypoints", waypoints}}})}},
              {{"name", "ShotPoint"},
@@ -495,10 +499,6 @@ struct Builder {
     }
 };
 
-std::string Dump(const J& j) {
-    return j.dump(1) + "\n";
-}
-
 J Color4(Colour c) {
     return J::array({R(c.r), R(c.g), R(c.b), 1});
 }
@@ -557,7 +557,7 @@ void WriteMap(const MapSource& map, Files& out, std::vector<std::string>& errors
     Builder b{map, pal, "Entities/Materials/map/" + map.theme + "_", {}};
     const game::GameSetting& setting = game::GameSetting::Instance();
     b.aimOffset = setting.Camare_X_Offect;
-    b.aimReach = setting.CamareMaxAngle_X;
+    b.aimReach = {setting.CamareMaxAngle_X, setting.CamareMaxAngle_Y};
     b.errorsOut = &errors;
     for (const Node& n : map.nodes) {
         for (size_t k = 0; k + 1 < n.path.size(); k += 2)

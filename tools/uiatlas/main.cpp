@@ -97,34 +97,228 @@ Rgba Dark(Rgba c, float k) {
     return {c.r * k, c.g * k, c.b * k, c.a};
 }
 
-// A gun silhouette whose proportions come from the key.
-void DrawWeapon(Picture& p, const std::string& key, Rgba body, float scaleY = 1.0f) {
-    const uint32_t h = Hash(key);
+float Segment(float x, float y, float ax, float ay, float bx, float by, float r);
+float Triangle(float x, float y, float ax, float ay, float bx, float by, float cx, float cy);
+
+// The weapon families a silhouette is drawn for; a key not listed reads as a rifle.
+enum class Gun {
+    Pistol,
+    Rifle,
+    Smg,
+    Shotgun,
+    Sniper,
+    Lmg,
+    Minigun,
+    Rocket,
+    Grenade,
+    Bow,
+    Pan,
+    Axe
+};
+
+Gun GunOf(const std::string& key) {
+    static const std::vector<std::pair<std::string, Gun>> kinds = {
+        {"m1911", Gun::Pistol}, {"uzi", Gun::Smg},      {"spas12", Gun::Shotgun},
+        {"aa12", Gun::Shotgun}, {"awm", Gun::Sniper},   {"barrett", Gun::Sniper},
+        {"m249", Gun::Lmg},     {"browning", Gun::Lmg}, {"minigun", Gun::Minigun},
+        {"rpg7", Gun::Rocket},  {"m79", Gun::Grenade},  {"crossbow", Gun::Bow},
+        {"pan", Gun::Pan},      {"tomahawk", Gun::Axe}};
+    for (const auto& [k, g] : kinds)
+        if (k == key) return g;
+    return Gun::Rifle;
+}
+
+// A side view of the weapon, muzzle to the right, designed in a 256x112 box. `body` is
+// the main colour; darker parts are shades of it.
+void DrawWeaponAt(Picture& p, const std::string& key, Rgba body, float s, float ox, float oy);
+
+// Fitted by the drawn shape's own bounds, so a pistol fills its picture as a rifle does.
+void DrawWeapon(Picture& p, const std::string& key, Rgba body) {
+    Picture probe("probe", 256, 112);
+    DrawWeaponAt(probe, key, {1, 1, 1, 1}, 1, 0, 0);
+    int x0 = probe.w, y0 = probe.h, x1 = 0, y1 = 0;
+    for (int j = 0; j < probe.h; ++j)
+        for (int i = 0; i < probe.w; ++i)
+            if (probe.px[static_cast<size_t>(j * probe.w + i)].a > 0.05f) {
+                x0 = std::min(x0, i), y0 = std::min(y0, j);
+                x1 = std::max(x1, i + 1), y1 = std::max(y1, j + 1);
+            }
+    if (x1 <= x0) x0 = 0, y0 = 0, x1 = probe.w, y1 = probe.h;
     const float W = static_cast<float>(p.w), H = static_cast<float>(p.h);
-    const float len = 0.55f + (h % 17) / 60.0f, thick = (0.12f + ((h >> 5) % 7) / 70.0f) * scaleY;
-    const float barrel = 0.25f + ((h >> 9) % 9) / 40.0f;
-    const float cy = H * 0.42f;
-    p.Fill(
-        [&](float x, float y) { return RoundRect(x, y, W * 0.45f, cy, W * len / 2, H * thick, 4); },
-        body);
-    p.Fill(
-        [&](float x, float y) {
-            return RoundRect(x, y, W * (0.45f + len / 2 + barrel / 2 - 0.02f),
-                             cy - H * thick * 0.3f, W * barrel / 2, H * thick * 0.35f, 2);
-        },
-        Dark(body, 0.7f));
-    p.Fill(
-        [&](float x, float y) {
-            return RoundRect(x, y, W * 0.33f, cy + H * thick * 1.6f, W * 0.05f, H * thick * 1.1f,
-                             3);
-        },
-        Dark(body, 0.55f));
-    if (h & 1)
-        p.Fill(
-            [&](float x, float y) {
-                return RoundRect(x, y, W * 0.5f, cy - H * thick * 1.5f, W * 0.1f, H * 0.03f, 2);
-            },
-            Dark(body, 0.8f));
+    const float s = std::min(W * 0.92f / (x1 - x0), H * 0.9f / (y1 - y0));
+    DrawWeaponAt(p, key, body, s, W / 2 - s * (x0 + x1) / 2, H / 2 - s * (y0 + y1) / 2);
+}
+
+void DrawWeaponAt(Picture& p, const std::string& key, Rgba body, float s, float ox, float oy) {
+    const auto fill = [&](const std::function<float(float, float)>& sdf, Rgba c) {
+        p.Fill([&](float x, float y) { return sdf((x - ox) / s, (y - oy) / s) * s; }, c);
+    };
+    const auto box = [&](float cx, float cy, float hw, float hh, float r, Rgba c) {
+        fill([=](float x, float y) { return RoundRect(x, y, cx, cy, hw, hh, r); }, c);
+    };
+    const auto bar = [&](float ax, float ay, float bx, float by, float r, Rgba c) {
+        fill([=](float x, float y) { return Segment(x, y, ax, ay, bx, by, r); }, c);
+    };
+    const auto tri = [&](float ax, float ay, float bx, float by, float cx, float cy, Rgba c) {
+        fill([=](float x, float y) { return Triangle(x, y, ax, ay, bx, by, cx, cy); }, c);
+    };
+    const auto guard = [&](float cx, float cy, float r, Rgba c) {
+        fill([=](float x,
+                 float y) { return std::max(std::fabs(Circle(x, y, cx, cy, r)) - 2.5f, cy - y); },
+             c);
+    };
+    const Rgba dark = Dark(body, 0.62f), mid = Dark(body, 0.8f), wood = Dark(body, 0.7f);
+    const bool heavy = key == "barrett" || key == "browning" || key == "aa12" || key == "scarh";
+    switch (GunOf(key)) {
+        case Gun::Pistol:
+            box(132, 38, 62, 12, 3, body);  // slide
+            box(186, 32, 4, 4, 1, dark);    // front sight
+            box(124, 54, 52, 6, 2, mid);    // frame
+            bar(96, 58, 82, 98, 13, body);  // grip
+            guard(124, 58, 13, dark);       // trigger guard
+            box(82, 30, 6, 5, 1, dark);     // hammer
+            break;
+        case Gun::Smg:
+            box(124, 44, 48, 15, 3, body);    // receiver
+            box(186, 42, 18, 5, 2, dark);     // barrel
+            bar(112, 58, 104, 104, 10, mid);  // magazine in the grip
+            guard(136, 60, 11, dark);
+            bar(76, 36, 40, 40, 4, dark);  // folded stock
+            bar(40, 40, 40, 58, 4, dark);
+            break;
+        case Gun::Shotgun:
+            box(174, 38, 66, 6, 2, dark);             // barrel
+            box(164, 54, 34, heavy ? 9 : 7, 3, mid);  // pump or drum
+            box(98, 44, 34, 14, 3, body);             // receiver
+            tri(18, 40, 66, 38, 66, 60, wood);        // stock
+            box(30, 54, 14, 14, 4, wood);
+            bar(82, 58, 74, 88, 8, wood);              // grip
+            if (heavy) box(112, 72, 16, 16, 4, dark);  // box magazine
+            break;
+        case Gun::Sniper:
+            box(200, 44, 52, heavy ? 5 : 3.5f, 1.5f, dark);  // long barrel
+            if (heavy) box(246, 44, 8, 8, 2, dark);          // muzzle brake
+            box(126, 46, 48, 11, 3, body);                   // receiver
+            box(118, 24, 34, 6, 3, dark);                    // scope
+            box(86, 24, 6, 10, 2, dark);
+            box(152, 24, 7, 11, 2, dark);
+            bar(110, 30, 110, 38, 3, dark);
+            tri(16, 42, 80, 38, 80, 58, wood);  // stock
+            box(30, 60, 16, 14, 5, wood);
+            bar(94, 58, 88, 86, 7, wood);  // grip
+            if (heavy) {
+                bar(190, 52, 176, 84, 3, dark);  // bipod
+                bar(190, 52, 204, 84, 3, dark);
+                box(140, 66, 10, 12, 2, mid);
+            }
+            break;
+        case Gun::Lmg:
+            box(206, 42, 46, heavy ? 6 : 5, 2, dark);  // heavy barrel
+            box(132, 42, 50, 16, 4, body);             // receiver
+            box(126, 22, 40, 5, 2, mid);               // feed cover
+            box(130, 74, 22, 17, 4, mid);              // ammo box
+            if (heavy) {
+                bar(120, 58, 84, 104, 4, dark);  // tripod
+                bar(120, 58, 156, 104, 4, dark);
+                bar(60, 38, 82, 38, 6, dark);  // spade grips
+                bar(56, 30, 56, 50, 5, dark);
+            } else {
+                tri(22, 38, 84, 34, 84, 58, wood);  // stock
+                box(34, 52, 14, 12, 4, wood);
+                bar(96, 58, 90, 86, 7, wood);    // grip
+                bar(222, 48, 208, 82, 3, dark);  // bipod
+                bar(222, 48, 236, 82, 3, dark);
+            }
+            break;
+        case Gun::Minigun:
+            for (float y : {32.0f, 44.0f, 56.0f})
+                bar(120, y, 244, y, 5, dark);  // barrel cluster
+            box(236, 44, 5, 18, 2, mid);
+            box(172, 44, 5, 18, 2, mid);
+            box(90, 44, 42, 22, 8, body);   // motor housing
+            bar(66, 20, 112, 20, 5, dark);  // carry handle
+            bar(70, 20, 70, 26, 4, dark);
+            bar(108, 20, 108, 26, 4, dark);
+            box(86, 82, 18, 14, 4, mid);   // ammo feed
+            bar(48, 54, 38, 90, 8, dark);  // rear grip
+            break;
+        case Gun::Rocket:
+            box(112, 46, 96, 8, 3, mid);   // tube
+            box(22, 46, 10, 11, 3, dark);  // exhaust flare
+            fill(
+                [](float x, float y) {
+                    return std::min(Circle(x, y, 214, 46, 17),
+                                    Triangle(x, y, 226, 32, 226, 60, 252, 46));
+                },
+                body);  // warhead
+            box(190, 46, 10, 7, 2, dark);
+            bar(104, 54, 98, 84, 7, dark);  // grips
+            bar(148, 54, 142, 80, 6, dark);
+            box(120, 32, 12, 6, 2, dark);  // sight
+            break;
+        case Gun::Grenade:
+            box(176, 42, 52, 13, 4, body);  // fat barrel
+            box(228, 42, 3, 15, 1, dark);
+            box(112, 46, 20, 12, 3, dark);      // breech
+            tri(16, 42, 96, 38, 96, 60, wood);  // stock
+            box(30, 58, 18, 14, 5, wood);
+            guard(112, 58, 11, dark);
+            box(152, 26, 10, 4, 1, dark);  // leaf sight
+            break;
+        case Gun::Bow:
+            box(120, 56, 96, 6, 2, wood);  // stock
+            tri(22, 54, 60, 52, 42, 78, wood);
+            fill(
+                [](float x, float y) {
+                    return std::max(std::fabs(Circle(x, y, 250, 56, 50)) - 5, x - 218);
+                },
+                body);                          // limbs
+            bar(208, 18, 156, 56, 1.5f, dark);  // string
+            bar(208, 94, 156, 56, 1.5f, dark);
+            bar(150, 48, 244, 48, 2.5f, dark);  // bolt
+            tri(244, 42, 244, 54, 254, 48, dark);
+            bar(110, 62, 104, 88, 6, dark);  // grip
+            break;
+        case Gun::Pan:
+            bar(20, 58, 128, 58, 8, wood);  // handle
+            fill([](float x, float y) { return Circle(x, y, 182, 58, 46); }, dark);
+            fill([](float x, float y) { return Circle(x, y, 182, 58, 38); }, body);
+            fill([](float x, float y) { return Circle(x, y, 168, 46, 10); }, Dark(body, 1.15f));
+            break;
+        case Gun::Axe:
+            bar(24, 92, 224, 40, 6, wood);  // haft
+            fill(
+                [](float x, float y) {
+                    // A convex quad as the largest distance outside its edges, clockwise.
+                    const float q[4][2] = {{178, 46}, {206, 39}, {216, 90}, {172, 96}};
+                    float d = -1e9f;
+                    for (int i = 0; i < 4; ++i) {
+                        const float* a = q[i];
+                        const float* b = q[(i + 1) % 4];
+                        const float ex = b[0] - a[0], ey = b[1] - a[1];
+                        d = std::max(d, ((x - a[0]) * ey - (y - a[1]) * ex) / std::hypot(ex, ey));
+                    }
+                    return std::min(d, std::max(Circle(x, y, 194, 86, 23), 84 - y));
+                },
+                body);                             // blade
+            tri(188, 46, 204, 41, 200, 12, dark);  // back spike
+            break;
+        case Gun::Rifle:
+            box(214, 42, 40, 4, 1.5f, dark);  // barrel
+            box(176, 44, 28, 9, 3, mid);      // handguard
+            box(120, 44, 36, 13, 3, body);    // receiver
+            box(120, 26, 16, 5, 2, dark);     // sight rail
+            if (key == "enemy_ak") {
+                bar(132, 56, 142, 76, 8, mid);  // curved magazine
+                bar(142, 76, 156, 92, 8, mid);
+            } else {
+                bar(132, 56, 138, 90, 9, mid);  // magazine
+            }
+            bar(92, 56, 84, 86, 7, dark);       // grip
+            tri(18, 38, 86, 36, 86, 58, wood);  // stock
+            box(30, 52, 14, 14, 4, wood);
+            break;
+    }
 }
 
 // A head with a hat shape that depends on the key.
@@ -375,6 +569,15 @@ std::vector<Picture> HomeSprites() {
                },
                [](float x, float y) { return RoundRect(x, y, 64, 86, 4, 16, 1); },
                [](float x, float y) { return RoundRect(x, y, 64, 86, 16, 4, 1); }});
+    const Sdf home = Union({[](float x, float y) {
+                                return std::max(Triangle(x, y, 64, 12, 4, 64, 124, 64),
+                                                -Triangle(x, y, 64, 34, 30, 64, 98, 64));
+                            },
+                            [](float x, float y) {
+                                return std::max(RoundRect(x, y, 64, 86, 38, 30, 4),
+                                                -RoundRect(x, y, 64, 96, 12, 22, 3));
+                            },
+                            [](float x, float y) { return RoundRect(x, y, 94, 28, 7, 16, 2); }});
     const Sdf wrench =
         Union({[](float x, float y) { return Segment(x, y, 40, 88, 96, 32, 11); },
                [](float x, float y) {
@@ -423,6 +626,7 @@ std::vector<Picture> HomeSprites() {
     out.push_back(Icon("home_down", down));
     out.push_back(Icon("home_shortcut", house));
     out.push_back(Icon("home_dev", wrench));
+    out.push_back(Icon("home_house", home));
     out.push_back(Icon("home_privacy", shield));
     out.push_back(Icon("home_rules", clipboard));
     out.push_back(Icon("home_feedback", bubble));
@@ -432,6 +636,10 @@ std::vector<Picture> HomeSprites() {
     out.push_back(Icon("home_bang", bang));
     out.push_back(Icon("home_finger", finger));
     out.push_back(Panel("home_round", 64, 30, {1, 1, 1, 1}, {0.8f, 0.8f, 0.82f, 1}));
+    // Small enough to slice down to the thin bars of the in-play panel.
+    Picture pill("home_pill", 24, 24, 11);
+    pill.Fill([](float x, float y) { return RoundRect(x, y, 12, 12, 11, 11, 10); }, {1, 1, 1, 1});
+    out.push_back(std::move(pill));
     out.push_back(
         Panel("home_card", 64, 24, {0.118f, 0.149f, 0.22f, 0.92f}, {0.55f, 0.65f, 0.85f, 1}));
     return out;

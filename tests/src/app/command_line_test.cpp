@@ -40,6 +40,12 @@ TEST(CommandLine, ReadsEveryFlagInBothForms) {
     EXPECT_EQ(Parse({"--goto", "UIGallery"}).gotoScene, "UIGallery");
     EXPECT_FALSE(line.dev);
     EXPECT_TRUE(Parse({"--dev"}).dev);
+    const auto bot = Parse({"--bot", "--chapters=3", "--skill", "sharp", "--record", "r.txt"});
+    EXPECT_TRUE(bot.bot);
+    EXPECT_EQ(bot.chapters, 3);
+    EXPECT_EQ(bot.skill, "sharp");
+    EXPECT_EQ(bot.record, "r.txt");
+    EXPECT_EQ(Parse({"--replay=r.txt"}).replay, "r.txt");
     // A day of play is the longest run.
     const auto day = Parse({"--seconds", "86400", "--frames", "5184000"});
     EXPECT_TRUE(day.error.empty()) << day.error;
@@ -79,6 +85,13 @@ TEST(CommandLine, BadValuesAreNamed) {
         {{"--frames", "5184001"}, "--frames needs a whole number from 1 to 5184000"},
         {{"--frames", "99999999999"}, "\"99999999999\""},
         {{"--frames", "0"}, "\"0\""},
+        {{"--bot", "--chapters", "0"}, "--chapters needs a whole number from 1"},
+        {{"--bot", "--skill", "godlike"}, "careless, casual, steady, sharp, not \"godlike\""},
+        {{"--chapters", "3"}, "need --bot"},
+        {{"--record", "r.txt"}, "need --bot"},
+        {{"--replay", "r.txt", "--skill", "sharp"}, "--replay plays the recorded run"},
+        {{"--bot", "--record", "a", "--replay", "b"}, "--replay plays the recorded run"},
+        {{"--replay="}, "--replay needs a file"},
     };
     for (const auto& c : cases) {
         const auto line = Parse(c.args);

@@ -100,4 +100,61 @@ TEST(GamePanel, ThePanelAsShippedIsWiredAndSetsUpOnItsFirstFrame) {
     EXPECT_EQ(left, 1);
 }
 
+TEST(GamePanel, TheShippedBarsFitTheirStopsAndLabelTheHealth) {
+    for (int stops : {1, 5, 12}) {
+        SCOPED_TRACE(stops);
+        engine::testing::Harness h;
+        h.NewScene();
+        h.Instantiate("UI/Prefabs/UICanva");
+        GameObject* go =
+            h.Instantiate("UI/Prefabs/GamePanel", h.Find("UICanva/Canvas")->transform());
+        auto* panel = go->GetComponent<GamePanel>();
+        panel->i_NodeCount = stops;
+        h.StepFrames(2);
+        Transform* bar = panel->slider_level->transform();
+        const float half = RectTransformUtil::Size(bar).x * 0.5f;  // pieces sit in its frame
+        ASSERT_EQ(panel->slider_level->lis_FillRect.size(), static_cast<size_t>(stops));
+        for (const auto& icon : panel->slider_level->lis_FillRect) {
+            Transform* piece = icon->transform()->parent();
+            const float w = RectTransformUtil::Size(piece).x * 0.5f;
+            EXPECT_GE(piece->localPosition().x - w, -half - 0.5f);
+            EXPECT_LE(piece->localPosition().x + w, half + 0.5f);
+        }
+        ASSERT_TRUE(panel->tx_Hp && panel->tx_HpShadow);
+        panel->OnUpdatePlayerHp(72, 100);
+        EXPECT_EQ(panel->tx_Hp->text, "72/100");
+        EXPECT_EQ(panel->tx_HpShadow->text, "72/100");
+    }
+    // Low health turns the bar red; a heal gives it back its own colour.
+    engine::testing::Harness h;
+    h.NewScene();
+    h.Instantiate("UI/Prefabs/UICanva");
+    auto* panel = h.Instantiate("UI/Prefabs/GamePanel", h.Find("UICanva/Canvas")->transform())
+                      ->GetComponent<GamePanel>();
+    h.StepFrames(1);
+    Image* fill = panel->slider_Hp->FillRect.Get();
+    const Color own = fill->color;
+    ASSERT_NE(own, GamePanel::kLowHpColor);
+    const struct {
+        int hp, max;
+        bool low;
+    } steps[] = {{100, 100, false}, {30, 100, false}, {29, 100, true},
+                 {0, 100, true},    {80, 100, false}, {5, 0, false}};
+    for (const auto& s : steps) {
+        panel->OnUpdatePlayerHp(s.hp, s.max);
+        EXPECT_EQ(fill->color, s.low ? GamePanel::kLowHpColor : own) << s.hp << "/" << s.max;
+    }
+    // A hit past zero or a heal past the top never shows a number outside the bar.
+    const struct {
+        int hp, max;
+        const char* text;
+    } cases[] = {{100, 100, "100/100"},
+                 {0, 100, "0/100"},
+                 {-30, 100, "0/100"},
+                 {130, 120, "120/120"},
+                 {5, -1, "0/0"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(GamePanel::HpText(c.hp, c.max), c.text) << c.hp << "/" << c.max;
+}
+
 }  // namespace

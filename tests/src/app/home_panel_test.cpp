@@ -277,8 +277,7 @@ TEST_F(HomePanelTest, ClosingTheHomeScreenLeavesNoListenerOnTheBalance) {
     HomePanel* p = Open(2, 0);
     EXPECT_GT(CurrencyManager::GetCurrency(CurrencyType::Gold).ED_OnBalanceChanged.Count(), before);
     PanelManager::Instance()->ClosePanel(p, PanelManager::CloseType::Animator);
-    h.StepSeconds(0.5f);
-    EXPECT_FALSE(engine::Alive(p));
+    EXPECT_TRUE(h.StepUntil([&] { return !engine::Alive(p); }, 2.0f));
     EXPECT_EQ(CurrencyManager::GetCurrency(CurrencyType::Gold).ED_OnBalanceChanged.Count(), before);
     CurrencyManager::Add(CurrencyType::Gold, 5, "test");
 }

@@ -2,8 +2,10 @@
 // held down and swept across the view, the clock, the result, the payout and the way back.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
+#include "engine/core/application.h"
 #include "engine/core/scene_manager.h"
 #include "src/app/game_application.h"
 #include "src/app/loading_scene.h"
@@ -11,6 +13,8 @@
 #include "src/award/award_gold.h"
 #include "src/award/award_scene.h"
 #include "src/platform/sample_sound_2d.h"
+#include "src/shop/dev_menu_panel.h"
+#include "src/shop/task_panel.h"
 #include "tests/src/app/started_game.h"
 
 namespace game {
@@ -21,6 +25,7 @@ constexpr const char* kWinPanel = "UICanva/Canvas/AwardWinPanel";
 class AwardRound : public ::testing::Test, public apptest::StartedGame {
   protected:
     AwardRound() : StartedGame(engine::RuntimePlatform::Desktop) { Open(); }
+    ~AwardRound() override { engine::Application::SetDeveloperMode(false); }
 
     void Open() {
         GameApplication::GotoScene = "GameScene_Award";
@@ -120,6 +125,56 @@ TEST_F(AwardRound, ASweptRoundScoresEachPropPaysOnceAndGoesBack) {
     Restart();
     ASSERT_TRUE(Start());
     EXPECT_EQ(Gold(), gold + AwardGold::Gold(score));
+}
+
+// The home screen over the round keeps its own buttons to itself: none of them starts the
+// clock, the shop is not offered, and the first touch of the play area starts the round.
+TEST_F(AwardRound, OnlyAPlayAreaTouchStartsTheRoundNotTheHomeScreensButtons) {
+    // With --dev, so that the developer menu's button is there too.
+    Restart();
+    engine::Application::SetDeveloperMode(true);
+    Open();
+    HomePanel* home = scene->sHomePanel.Get();
+    ASSERT_NE(home, nullptr);
+    ASSERT_TRUE(home->btn_shop);
+    EXPECT_FALSE(home->btn_shop->gameObject()->activeInHierarchy());
+    // Each button opens something, and a tap closes it again.
+    auto setting = [&]() -> engine::GameObject* {
+        engine::Transform* t = home->transform()->Find("Top/Setting/btn_setting");
+        return t ? t->gameObject() : nullptr;
+    };
+    auto taskClose = [&]() -> engine::GameObject* {
+        TaskPanel* tasks =
+            home->transform()->parent()->gameObject()->GetComponentInChildren<TaskPanel>();
+        return tasks && tasks->btn_Close ? tasks->btn_Close->gameObject() : nullptr;
+    };
+    auto devClose = [&]() -> engine::GameObject* {
+        DevMenuPanel* dev =
+            home->transform()->parent()->gameObject()->GetComponentInChildren<DevMenuPanel>();
+        return dev && dev->btn_Close ? dev->btn_Close->gameObject() : nullptr;
+    };
+    const struct Row {
+        const char* name;
+        std::function<engine::GameObject*()> open, close;
+    } rows[] = {{"settings", setting, setting},
+                {"tasks", [&] { return home->btn_task->gameObject(); }, taskClose},
+                {"developer menu", [&] { return home->btn_dev->gameObject(); }, devClose}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        engine::GameObject* open = r.open();
+        ASSERT_NE(open, nullptr);
+        ASSERT_TRUE(h.TapUI(*open));
+        h.StepSeconds(0.6f);
+        engine::GameObject* close = r.close();
+        ASSERT_NE(close, nullptr);
+        ASSERT_TRUE(h.TapUI(*close));
+        h.StepSeconds(1.2f);
+        EXPECT_FALSE(scene->b_InGame);
+        EXPECT_FALSE(h.log().Contains("award_start"));
+    }
+    h.Tap({270, 480});
+    EXPECT_TRUE(scene->b_InGame);
+    EXPECT_TRUE(h.StepUntil([&] { return static_cast<bool>(scene->sAwardGamePanel); }, 2.0f));
 }
 
 TEST_F(AwardRound, LeavingMidRoundGoesBackToTheStyleSceneAndPaysNothing) {

@@ -235,6 +235,19 @@ TEST_F(Route, OnAnAirMapThePlayerOnlyTurnsToEachStop) {
     EXPECT_NEAR(level->sDollyCart->transform()->position().z, 0, 0.01f);
 }
 
+TEST_F(Route, AStopHandsTheAimItsPathsTurnAsSignedDegrees) {
+    std::vector<std::pair<float, float>> offsets;
+    level->ED_ShootSetCameraOffset.Add([&](float pitch, float yaw) {
+        offsets.push_back({pitch, yaw});
+    });
+    MapController* map = BuildMap({{1, 1}});
+    map->lis_NodeData[0]->sPath->transform()->SetLocalEulerAngles({-3.0f, -5.0f, 0.0f});
+    Play(map);
+    ASSERT_FALSE(offsets.empty());
+    EXPECT_NEAR(offsets.back().first, -3.0f, 1e-3f);
+    EXPECT_NEAR(offsets.back().second, -5.0f, 1e-3f);
+}
+
 TEST_F(Route, NodeLookupsOutsideTheRouteAnswerNone) {
     MapController* map = BuildMap({{1, 1, 0}, {1, 1, 0}});
     for (int i : {-1, 2, 50})

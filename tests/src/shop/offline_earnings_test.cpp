@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/resources.h"
 #include "engine/core/wall_clock.h"
 #include "src/archive/offline_earnings_panel.h"
 #include "src/archive/pending_gold.h"
@@ -94,6 +95,23 @@ TEST_F(OfflineTest, TheDeveloperMenuOpensThePanelForTheTimeSetAndItsButtonsPayOn
     EXPECT_EQ(Gold(), gold + 12);
     EXPECT_FALSE(DepartureStored());
     EXPECT_EQ(OfflineEarningsPanel::sOfflineEarningsPanel(), nullptr);
+}
+
+TEST_F(OfflineTest, EveryDeveloperMenuEntryNamesASceneOrAnOfflineTimeThatExists) {
+    ASSERT_TRUE(ok);
+    DevMenuPanel* menu = Open<DevMenuPanel>(DevMenuPanel::kPath);
+    ASSERT_NE(menu, nullptr);
+    bool award = false;
+    for (DevMenuEntry* e : menu->gameObject()->GetComponentsInChildren<DevMenuEntry>()) {
+        const std::string& a = e->str_Action;
+        if (a.rfind("goto:", 0) == 0) {
+            EXPECT_TRUE(engine::Resources::Exists("Scenes/" + a.substr(5), {".json"})) << a;
+            award = award || a == "goto:GameScene_Award";
+        } else {
+            EXPECT_EQ(a.rfind("offline:", 0), 0u) << a;
+        }
+    }
+    EXPECT_TRUE(award) << "the bonus round is reachable from the menu";
 }
 
 TEST_F(OfflineTest, TheDoubleAdPaysTwiceTheAmount) {

@@ -1,0 +1,40 @@
+#pragma once
+// What the bot sees, and nothing more: the enemies' heads as the camera on screen
+// projects them, and the screens' buttons by path where they are on screen.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace engine {
+class Camera;
+}
+
+namespace game {
+
+struct SeenHead {
+    engine::Vector2 screen{0.0f};  // pixels, origin bottom-left
+    float distance = 0.0f;         // units in front of the camera
+    const void* who = nullptr;     // the same enemy from frame to frame; never dereferenced
+};
+
+class BotEyes {
+  public:
+    // The camera the player looks through: the aiming camera while it is on, else the
+    // main camera; none without either.
+    static engine::Camera* Camera();
+    // The aiming camera is on: the view is through the sight.
+    static bool Aiming();
+    // The heads of the living enemies in front of `camera` and inside its rectangle,
+    // nearest the crosshair first.
+    static std::vector<SeenHead> Heads(const engine::Camera& camera);
+    // Where the crosshair sits: the centre of the camera's rectangle.
+    static engine::Vector2 Crosshair(const engine::Camera& camera);
+    // The centre of an active UI element's rectangle on screen; none when the path
+    // names nothing active or it has no area.
+    static std::optional<engine::Vector2> Button(const std::string& path);
+};
+
+}  // namespace game

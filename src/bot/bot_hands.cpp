@@ -1,0 +1,70 @@
+#include "src/bot/bot_hands.h"
+
+#include "engine/core/input.h"
+#include "engine/core/time.h"
+
+namespace game {
+
+void BotHands::Inject(const TouchEvent& e) {
+    switch (e.kind) {
+        case TouchKind::Down:
+            engine::Input::InjectTouchDown(e.point);
+            break;
+        case TouchKind::Move:
+            engine::Input::InjectTouchMove(e.point);
+            break;
+        case TouchKind::Up:
+            engine::Input::InjectTouchUp(e.point);
+            break;
+        case TouchKind::KeyDown:
+        case TouchKind::KeyUp:
+            engine::Input::InjectKey(e.key, e.kind == TouchKind::KeyDown);
+            break;
+    }
+}
+
+void BotHands::Give(TouchKind kind, engine::Vector2 point) {
+    // Rounded to whole pixels as a screen reports them: a record in text reads back exactly.
+    point = glm::round(point);
+    const TouchEvent e{engine::Time::frameCount(), kind, point, {}};
+    Inject(e);
+    touches_.push_back(e);
+    at_ = point;
+}
+
+void BotHands::PressKey(const std::string& name) {
+    const TouchEvent e{engine::Time::frameCount(), TouchKind::KeyDown, engine::Vector2(0.0f), name};
+    Inject(e);
+    touches_.push_back(e);
+    held_.push_back(name);
+}
+
+void BotHands::ReleaseKeys() {
+    for (const std::string& name : held_) {
+        const TouchEvent e{engine::Time::frameCount(), TouchKind::KeyUp, engine::Vector2(0.0f),
+                           name};
+        Inject(e);
+        touches_.push_back(e);
+    }
+    held_.clear();
+}
+
+void BotHands::Down(engine::Vector2 point) {
+    if (down_) Up();
+    Give(TouchKind::Down, point);
+    down_ = true;
+}
+
+void BotHands::Move(engine::Vector2 point) {
+    if (!down_) return Down(point);
+    if (glm::round(point) == at_) return;
+    Give(TouchKind::Move, point);
+}
+
+void BotHands::Up() {
+    if (!down_) return;
+    Give(TouchKind::Up, at_);
+    down_ = false;
+}
+
+}  // namespace game

@@ -1,0 +1,219 @@
+#include "src/bot/player_bot.h"
+
+#include <algorithm>
+
+#include "engine/core/application.h"
+#include "engine/core/game_object.h"
+#include "engine/core/time.h"
+#include "engine/render/camera.h"
+
+namespace game {
+
+namespace {
+// A button pressed twice in a row would skip the screen after it before it is seen.
+constexpr float kPressGap = 0.5f;
+// (a press while the screen still opens is lost: the same button again after this long)
+constexpr float kSamePressGap = 1.5f;
+// The finger stays down this long without a head in sight before it lifts.
+constexpr float kIdleRelease = 0.4f;
+// With nothing to press and nothing to aim at for this long, it touches the screen.
+constexpr float kIdleTap = 1.5f;
+// The sight opens this soon after a touch that the play area took.
+constexpr float kSightOpenSeconds = 0.5f;
+// At most this share of the screen height per frame: a finger, not a teleport.
+constexpr float kMaxDragPerFrame = 0.05f;
+// A head the sight cannot reach (past the aim's limits) is left for another this long.
+constexpr float kGiveUpSeconds = 2.0f;
+// A target gone this soon after the sight was on it fell to it.
+constexpr float kKillSeen = 0.5f;
+// Under --dev, this long without a kill on heads it cannot reach and it presses the
+// developer key.
+constexpr float kDeveloperKeySeconds = 6.0f;
+// The sight is on a head within this share of the screen height.
+constexpr float kOnTarget = 0.03f;
+
+bool Showing(const char* name) {
+    engine::GameObject* g = engine::GameObject::Find(name);
+    return g && g->activeInHierarchy();
+}
+
+// The rocket button shows its rocket icon while it holds no charge, and an ad badge while
+// a refill is on offer.
+bool RocketCharged() {
+    engine::GameObject* g = engine::GameObject::Find(PlayerBot::kRocketButton);
+    if (!g || !g->activeInHierarchy()) return false;
+    for (const char* empty : {"Rpg", "AdsImage"})
+        if (engine::Transform* t = g->transform()->Find(empty);
+            t && t->gameObject()->activeInHierarchy())
+            return false;
+    return true;
+}
+// A point of the play area: the middle of the screen, a little below the centre.
+engine::Vector2 PlayArea() {
+    const engine::Vector2 screen = engine::Camera::ScreenSize();
+    return {screen.x * 0.5f, screen.y * 0.46f};
+}
+
+}  // namespace
+
+const std::vector<std::string>& PlayerBot::ScreenButtons() {
+    static const std::vector<std::string> buttons = {"btn_reset", "btn_free", "btn_no", "btn_next"};
+    return buttons;
+}
+
+PlayerBot::PlayerBot(BotSkill skill, uint64_t seed)
+    : skill_(std::move(skill)), rng_(seed), progressAt_(engine::Time::unscaledTime()) {}
+
+PlayerBot::~PlayerBot() {
+    hands_.Up();
+    hands_.ReleaseKeys();
+}
+
+engine::Vector2 PlayerBot::NewAimOffset() {
+    std::normal_distribution<float> spread(0.0f, skill_.aimError);
+    const float h = engine::Camera::ScreenSize().y;
+    return {spread(rng_) * h, spread(rng_) * h};
+}
+
+void PlayerBot::Tick() {
+    hands_.ReleaseKeys();
+    if (tapping_) {
+        hands_.Up();
+        tapping_ = false;
+        return;
+    }
+    if (PressScreenButton()) return;
+    Aim();
+}
+
+bool PlayerBot::PressScreenButton() {
+    const float now = engine::Time::unscaledTime();
+    if (now < nextPressAt_) return false;
+    std::optional<engine::Vector2> at;
+    for (const std::string& path : ScreenButtons()) {
+        // A pressed button still seen while its screen closes is not pressed again.
+        if (path == lastPressed_ && now < lastPressedAt_ + kSamePressGap) continue;
+        if ((at = BotEyes::Button(path))) {
+            lastPressed_ = path;
+            lastPressedAt_ = now;
+            break;
+        }
+    }
+    // The level starts at the first touch of the play area; a player who sees nothing
+    // to do touches the screen too.
+    const bool idle = idleSince_ >= 0.0f && now - idleSince_ > kIdleTap && !hands_.down();
+    if (!at && (Showing(kHomeScreen) || idle)) {
+        at = PlayArea();
+    }
+    if (!at) return false;
+    hands_.Down(*at);
+    tapping_ = true;
+    ++taps_;
+    nextPressAt_ = now + kPressGap;
+    target_ = nullptr;
+    idleSince_ = now;
+    return true;
+}
+
+void PlayerBot::Aim() {
+    const float now = engine::Time::unscaledTime();
+    engine::Camera* camera = BotEyes::Camera();
+    const std::vector<SeenHead> heads = camera ? BotEyes::Heads(*camera) : std::vector<SeenHead>{};
+    if (heads.empty()) {
+        target_ = nullptr;
+        progressAt_ = now;
+        if (idleSince_ < 0.0f) idleSince_ = now;
+        if (hands_.down() && now - idleSince_ > kIdleRelease) hands_.Up();
+        return;
+    }
+    idleSince_ = -1.0f;
+    // The nearest enemy is the threat (and the biggest target): it goes first.
+    std::vector<SeenHead> order = heads;
+    std::stable_sort(order.begin(), order.end(),
+                     [](const SeenHead& a, const SeenHead& b) { return a.distance < b.distance; });
+    auto kept = std::find_if(order.begin(), order.end(),
+                             [this](const SeenHead& h) { return h.who == target_; });
+    const bool unreachable =
+        kept != order.end() && now - std::max(targetSince_, onTargetAt_) > kGiveUpSeconds;
+    if (unreachable && RocketCharged() && now >= nextPressAt_) {
+        // What the sight cannot reach, the rocket's blast may.
+        if (auto at = BotEyes::Button(kRocketButton)) {
+            hands_.Down(*at);
+            tapping_ = true;
+            ++rockets_;
+            nextPressAt_ = now + kPressGap;
+            targetSince_ = now;
+            return;
+        }
+    }
+    if (kept != order.end() && engine::Application::developerMode() && BotEyes::Aiming() &&
+        now >= nextPressAt_ && now - progressAt_ > kDeveloperKeySeconds) {
+        // A developer build's way past a stop the sight cannot clear: its developer key.
+        hands_.PressKey("d");
+        ++developerKeys_;
+        nextPressAt_ = now + kPressGap;
+        progressAt_ = now;
+        return;
+    }
+    if (unreachable && order.size() > 1) {
+        // The sight never gets there (out of reach): try the next one.
+        kept = kept + 1 == order.end() ? order.begin() : kept + 1;
+        target_ = kept->who;
+        targetSince_ = now;
+        onTargetAt_ = 0.0f;
+        aimOffset_ = NewAimOffset();
+    }
+    if (kept == order.end() && target_ && hands_.down() && camera == targetCamera_) {
+        // The target fell (out of the same view): lift the finger, the next touch opens
+        // the sight afresh. Gone from under the sight, it was a kill.
+        if (now - onTargetAt_ < kKillSeen) progressAt_ = now;
+        target_ = nullptr;
+        hands_.Up();
+        return;
+    }
+    if (kept == order.end()) {
+        // A new target: the reaction delay passes before the finger follows it.
+        kept = order.begin();
+        targetCamera_ = camera;
+        targetSince_ = now;
+        onTargetAt_ = 0.0f;
+        target_ = kept->who;
+        aimOffset_ = NewAimOffset();
+        reactUntil_ = now + skill_.reactionSeconds;
+    }
+    const engine::Vector2 crosshair = BotEyes::Crosshair(*camera);
+    if (!hands_.down()) {
+        // Wherever the finger lands the sight opens on the middle: land on the play area
+        // below the home screen's title, clear of its buttons.
+        hands_.Down(PlayArea());
+        downAt_ = now;
+        return;
+    }
+    if (!BotEyes::Aiming()) {
+        // A touch that did not open the sight (it landed while nothing took it): lift
+        // and touch again.
+        if (now - downAt_ > kSightOpenSeconds) hands_.Up();
+        return;
+    }
+    if (now < reactUntil_) return;
+    const engine::Vector2 error = kept->screen + aimOffset_ - crosshair;
+    if (glm::length(kept->screen - crosshair) < kOnTarget * engine::Camera::ScreenSize().y)
+        onTargetAt_ = now;
+    // Close enough is left alone: chasing the last pixels against the recoil only walks
+    // the finger off the screen.
+    if (glm::length(error) < kOnTarget * 0.5f * engine::Camera::ScreenSize().y) return;
+    engine::Vector2 step = error * skill_.aimGain;
+    const float cap = kMaxDragPerFrame * engine::Camera::ScreenSize().y;
+    if (glm::length(step) > cap) step *= cap / glm::length(step);
+    const engine::Vector2 screen = engine::Camera::ScreenSize();
+    const engine::Vector2 to = hands_.at() + step;
+    if (to.x < 0.0f || to.y < 0.0f || to.x >= screen.x || to.y >= screen.y) {
+        // Out of screen to drag on (the recoil walks the finger down): lift, and touch
+        // down in the middle again.
+        hands_.Up();
+        return;
+    }
+    hands_.Move(to);
+}
+
+}  // namespace game

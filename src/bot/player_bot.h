@@ -1,0 +1,71 @@
+#pragma once
+// A player that looks at the screen and touches it. Each frame it looks first for a
+// screen's button to press (retry after a loss, go on after a win), then for the home
+// screen's play area, and otherwise aims: it holds its finger down and drags the sight
+// onto the nearest head it sees, with the error and delay of its skill; a head it cannot
+// bring under the sight gets the rocket when the button holds a charge, and in a developer
+// build (--dev), after a while, the developer key. Its own random stream keeps the game's
+// untouched.
+#include <random>
+#include <string>
+#include <vector>
+
+#include "src/bot/bot_eyes.h"
+#include "src/bot/bot_hands.h"
+#include "src/bot/bot_skill.h"
+
+namespace game {
+
+class PlayerBot {
+  public:
+    // The buttons it presses when it sees them, in this order.
+    static const std::vector<std::string>& ScreenButtons();
+    // Seen while the home screen waits for the first touch.
+    static constexpr const char* kHomeScreen = "HomePanel";
+    static constexpr const char* kRocketButton = "RPGButton";
+
+    PlayerBot(BotSkill skill, uint64_t seed);
+    // A bot that stops playing takes its finger off the screen.
+    ~PlayerBot();
+    PlayerBot(const PlayerBot&) = delete;
+    PlayerBot& operator=(const PlayerBot&) = delete;
+
+    // Looks and touches, once before each frame.
+    void Tick();
+
+    const BotSkill& skill() const { return skill_; }
+    const BotHands& hands() const { return hands_; }
+    int taps() const { return taps_; }
+    int rockets() const { return rockets_; }
+    // Under --dev: how often it pressed the developer key ("d": the stop's enemies die).
+    int developerKeys() const { return developerKeys_; }
+
+  private:
+    bool PressScreenButton();
+    void Aim();
+    engine::Vector2 NewAimOffset();
+
+    BotSkill skill_;
+    std::mt19937_64 rng_;
+    BotHands hands_;
+    // A tap in flight: the finger goes up on the next tick.
+    bool tapping_ = false;
+    int taps_ = 0;
+    int rockets_ = 0;
+    int developerKeys_ = 0;
+    float nextPressAt_ = 0.0f;  // no button press before this (unscaled seconds)
+    std::string lastPressed_;
+    float lastPressedAt_ = 0.0f;
+    const void* target_ = nullptr;
+    const void* targetCamera_ = nullptr;  // the view the target was picked in
+    engine::Vector2 aimOffset_{0.0f};
+    float reactUntil_ = 0.0f;
+    float targetSince_ = 0.0f;
+    float downAt_ = 0.0f;
+    float onTargetAt_ = 0.0f;
+    float progressAt_ = 0.0f;  // the last kill, or the last time no head was in sight  // the sight
+                               // was last on the target's head
+    float idleSince_ = -1.0f;
+};
+
+}  // namespace game
