@@ -210,7 +210,7 @@ void GameScene::Initialize() {
     sPlayer.Reset(player);
     const int level = GoodsManager::GetCount(GoodsType::AttributeLevel, "CharacterLevel");
     player->f_Hp = player->f_MaxHp = CharacterPlayer::HealthFor(level, PropertyType::None);
-    if (temp_Weapon) player->f_LeftWeight = temp_Weapon->LeftWeight;
+    if (temp_Weapon) player->UpdateWeapon(temp_Weapon);
     if (temp_Skin) player->UpdateSkin(temp_Skin);
     go->transform()->SetLocalPosition({0, 0, 0});
     go->transform()->SetLocalRotation(engine::Quaternion(1, 0, 0, 0));
@@ -219,7 +219,10 @@ void GameScene::Initialize() {
     player->ED_FireGrenade = [](engine::GameObject* grenade, engine::Vector3 at) {
         if (auto* b = grenade ? grenade->GetComponent<BulletController>() : nullptr) b->Fire(at);
     };
-    if (ShootingController* shoot = sShootingController.Get()) shoot->sPlayer.Reset(player);
+    if (ShootingController* shoot = sShootingController.Get()) {
+        shoot->sPlayer.Reset(player);
+        player->UseHands(shoot->sWeaponController_Fps.Get());
+    }
     PassSkinToShooting();
     if (sLevelController) {
         sLevelController->SetPlayer(player);
@@ -249,7 +252,7 @@ void GameScene::LoadWeapon() {
     }
     temp_Weapon = temp;
     if (sShootingController) sShootingController->LoadWeapon(temp_Weapon);
-    if (sPlayer) sPlayer->f_LeftWeight = temp_Weapon->LeftWeight;
+    if (sPlayer) sPlayer->UpdateWeapon(temp_Weapon);
 }
 
 void GameScene::LoadSkin() {
@@ -292,9 +295,7 @@ void GameScene::WireRPGButton() {
     b->ED_ThrowGrenade = [this] {
         CharacterPlayer* p = sPlayer.Get();
         if (!p) return;
-        p->StartGrenade();
-        p->DoGrenade();
-        p->EndGrenade();
+        p->ThrowGrenade();
     };
 }
 

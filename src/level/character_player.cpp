@@ -8,6 +8,7 @@
 #include "src/archive/goods_manager.h"
 #include "src/archive/player_prefs_manager.h"
 #include "src/archive/prefs_keys.h"
+#include "src/level/grenade_events.h"
 #include "src/level/level_controller.h"
 #include "src/platform/sample_sound_2d.h"
 #include "src/shooting/bullet_grenade.h"
@@ -54,14 +55,55 @@ void CharacterPlayer::Start() {
     if (tran_Listeren) Sound3D::SetAudioListener(tran_Listeren->gameObject());
 }
 
+void CharacterPlayer::UpdateWeapon(const WeaponTemplate::Ptr& temp) {
+    if (!temp) return;
+    temp_Weapon = temp;
+    f_LeftWeight = temp->LeftWeight;
+    if (WeaponController* weapon = Weapon()) weapon->UpdateWeapon(temp);
+}
+
+void CharacterPlayer::UseHands(WeaponController* hands) {
+    sHandsWeapon.Reset(hands);
+    if (!hands) return;
+    engine::GameObject* go = hands->gameObject();
+    GrenadeEvents* relay = go->GetComponent<GrenadeEvents>();
+    if (!relay) relay = go->AddComponent<GrenadeEvents>();
+    relay->sPlayer.Reset(this);
+    UGUIAnimationEvent* events = hands->sAnimationEvent.Get();
+    if (!events) events = go->GetComponent<UGUIAnimationEvent>();
+    engine::Ref<CharacterPlayer> self(this);
+    if (events)
+        events->SetCallBackEvent("DoGrenade", ED_Void([self] {
+                                     if (self) self->DoGrenade();
+                                 }));
+}
+
+void CharacterPlayer::ThrowGrenade() {
+    if (b_InGrenade) return;
+    WeaponController* hands = sHandsWeapon.Get();
+    engine::Animator* clip = hands && hands->gameObject()->activeInHierarchy() && hands->an_Weapon
+                                 ? hands->an_Weapon.Get()
+                                 : an_CharacterAn.Get();
+    if (!clip) {
+        engine::Log::Error("CharacterPlayer: no animator plays the throw; thrown at once");
+        StartGrenade();
+        DoGrenade();
+        EndGrenade();
+        return;
+    }
+    // Set now: a second press before the clip's first event would throw again.
+    b_InGrenade = true;
+    clip->SetTrigger("t_grenade");
+}
+
 void CharacterPlayer::StartGrenade() {
     b_InGrenade = true;
-    BlendLeftHand(0.0f);
+    BlendLeftHand(false);
 }
 
 void CharacterPlayer::EndGrenade() {
     b_InGrenade = false;
-    BlendLeftHand(HeldWeight());
+    BlendLeftHand(true);
 }
 
 WeaponController* CharacterPlayer::Weapon() {
@@ -70,19 +112,25 @@ WeaponController* CharacterPlayer::Weapon() {
     return sWeaponController.Get();
 }
 
-float CharacterPlayer::HeldWeight() {
-    WeaponController* weapon = Weapon();
-    return weapon && weapon->temp_Weapon ? weapon->temp_Weapon->LeftWeight : f_LeftWeight;
+float CharacterPlayer::HeldWeight(WeaponController* weapon, float fallback) {
+    return weapon && weapon->temp_Weapon ? weapon->temp_Weapon->LeftWeight : fallback;
 }
 
-void CharacterPlayer::BlendLeftHand(float weight) {
+// Both left hands let go: the body's is seen by the win camera, the hands' in play.
+void CharacterPlayer::BlendLeftHand(bool hold) {
+    WeaponController* body = Weapon();
+    const float weight = hold ? HeldWeight(body, f_LeftWeight) : 0.0f;
     ED_SetLeftHandWeight(weight);
-    WeaponController* weapon = Weapon();
+    BlendArm(body, weight, &tagArm_);
+    if (WeaponController* hands = sHandsWeapon.Get(); hands && hands != body)
+        BlendArm(hands, hold ? HeldWeight(hands, f_LeftWeight) : 0.0f, &tagHandsArm_);
+}
+
+void CharacterPlayer::BlendArm(WeaponController* weapon, float weight, int* tag) {
     engine::TwoBoneIKConstraint* arm = weapon ? weapon->two_left.Get() : nullptr;
     if (!arm) return;
     // A throw cut short by the next one: the newer blend wins.
-    if (auto* tweens = engine::TweenManager::Current())
-        tweens->Kill(engine::TweenId(&tagArm_), false);
+    if (auto* tweens = engine::TweenManager::Current()) tweens->Kill(engine::TweenId(tag), false);
     engine::Ref<engine::TwoBoneIKConstraint> ref(arm);
     engine::tweens::To(
         arm, [ref] { return ref ? ref->weight : 0.0f; },
@@ -90,7 +138,7 @@ void CharacterPlayer::BlendLeftHand(float weight) {
             if (ref) ref->weight = w;
         },
         weight, kArmBlend)
-        .SetId(engine::TweenId(&tagArm_));
+        .SetId(engine::TweenId(tag));
 }
 
 void CharacterPlayer::DoGrenade() {
@@ -126,8 +174,10 @@ void CharacterPlayer::DoGrenade() {
 void CharacterPlayer::OnDestroy() {
     EndGod();
     EndAddHp();
-    if (auto* tweens = engine::TweenManager::Current())
+    if (auto* tweens = engine::TweenManager::Current()) {
         tweens->Kill(engine::TweenId(&tagArm_), false);
+        tweens->Kill(engine::TweenId(&tagHandsArm_), false);
+    }
 }
 
 PropertyType CharacterPlayer::SkinProperty() const {
@@ -233,7 +283,8 @@ void CharacterPlayer::Visit(engine::FieldVisitor& v) {
     v("tran_Listeren", tran_Listeren)("tran_HandGrenade", tran_HandGrenade)(
         "sWeaponController", sWeaponController)("go_Effect_God", go_Effect_God)(
         "effect_AddHp", effect_AddHp)("b_InGrenade", b_InGrenade)(
-        "sSkinController", sSkinController)("f_LeftWeight", f_LeftWeight);
+        "sSkinController", sSkinController)("f_LeftWeight", f_LeftWeight)("sHandsWeapon",
+                                                                          sHandsWeapon);
 }
 
 }  // namespace game

@@ -4,6 +4,7 @@
 // a short slow motion when it falls.
 #include "engine/render/particle_system.h"
 #include "src/config/skin_template.h"
+#include "src/config/weapon_template.h"
 #include "src/level/character_controller.h"
 #include "src/level/skin_controller.h"
 
@@ -37,6 +38,9 @@ class CharacterPlayer : public CharacterController {
     ED_Void_F ED_SetLeftHandWeight;
     float f_LeftWeight = 1.0f;  // the hold without a weapon record
     SkinTemplate::Ptr temp_Skin;
+    WeaponTemplate::Ptr temp_Weapon;
+    // The first-person hands: where the throw is seen during play, so their clip runs it.
+    engine::Ref<WeaponController> sHandsWeapon;
 
     // Full health for an upgrade level: (level + 1)^0.85 x 200, a tenth more with an HP skin.
     static int HealthFor(int characterLevel, PropertyType skin);
@@ -44,6 +48,12 @@ class CharacterPlayer : public CharacterController {
     // Base gathering, then "hand" and the skin controller.
     void UpdateModule() override;
     void UpdateSkin(const SkinTemplate::Ptr& temp);
+    // The body's weapon model in its hands and its arms on it (seen by the win camera).
+    void UpdateWeapon(const WeaponTemplate::Ptr& temp);
+    // The throw clip of the hands (when set) and of the body otherwise sends the steps
+    // below; only one of them is started, so a grenade leaves once.
+    void UseHands(WeaponController* hands);
+    void ThrowGrenade();
     // Full health again, and the skin's shield or healing started or stopped.
     void UpdateSkinData();
     void StartGod();
@@ -77,8 +87,9 @@ class CharacterPlayer : public CharacterController {
   private:
     WeaponController* Weapon();
     // The weapon row's hold, or f_LeftWeight without one.
-    float HeldWeight();
-    void BlendLeftHand(float weight);
+    static float HeldWeight(WeaponController* weapon, float fallback);
+    void BlendLeftHand(bool hold);
+    void BlendArm(WeaponController* weapon, float weight, int* tag);
     // Tags of the repeating calls, by purpose.
     int tagGod_ = 0;
     int tagGodOff_ = 0;
@@ -86,6 +97,7 @@ class CharacterPlayer : public CharacterController {
     bool godRunning_ = false;
     bool healRunning_ = false;
     int tagArm_ = 0;
+    int tagHandsArm_ = 0;
 };
 
 }  // namespace game

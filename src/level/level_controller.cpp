@@ -203,8 +203,14 @@ void LevelController::PlaceShotView(NodeData* node) {
 
 // A key goes down for one frame, which may hold no physics step; so it is read here.
 void LevelController::Update() {
-    // "d": the stop's enemies die (developer mode only).
-    if (engine::Application::developerMode() && engine::Input::GetKeyDown("d")) KillNodeEnemies();
+    // "d": the stop's enemies die (developer mode only). At home the first stop is already
+    // built and waiting; clearing it there would send the route on before the chapter starts.
+    if (engine::Application::developerMode() && IsPlaying() && engine::Input::GetKeyDown("d"))
+        KillNodeEnemies();
+}
+
+bool LevelController::IsPlaying() const {
+    return sPlayer && sPlayer->b_Start && !sPlayer->b_IsDie && !b_PlayerDie;
 }
 
 void LevelController::KillNodeEnemies() {

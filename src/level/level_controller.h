@@ -78,6 +78,8 @@ class LevelController : public engine::Behaviour {
     void DropOutSkin(std::string key, engine::Vector3 point);
     // The developer key's work: every live enemy of the stop dies at once, waiting or not.
     void KillNodeEnemies();
+    // A level is under way: the player has started the chapter and still stands.
+    bool IsPlaying() const;
     // The player fell: no further stop starts, the stop's enemies stop firing.
     void OnPlayerDie();
     // Listens to the player's death.

@@ -345,7 +345,9 @@ struct Builder {
              {{"name", "ShotPoint"},
               {"position", V3(n.shotX, 0, n.shotZ)},
               {"rotation", V3(0, n.shotYaw, 0)},
-              {"children", J::array({{{"name", "CombatCamera"}, {"position", V3(0, 1.7, -0.6)}},
+              // The idle camera just behind and above the hands (which hang at the aiming
+              // camera, 1.3 up): the held weapon reads in the lower right, clear of the enemies.
+              {"children", J::array({{{"name", "CombatCamera"}, {"position", V3(0, 1.36, -0.15)}},
                                      {{"name", "CombatView"}, {"position", V3(0, 1.6, 0)}}})}}});
         for (auto& e : enemies)
             children.push_back(std::move(e));

@@ -317,6 +317,17 @@ std::string WriteGlb(const Model& model, std::vector<uint8_t>& out) {
         }
         tinygltf::Value::Object extras;
         extras["loop"] = tinygltf::Value(clip.loop);
+        if (!clip.events.empty()) {
+            tinygltf::Value::Array list;
+            for (const ClipEvent& e : clip.events) {
+                tinygltf::Value::Object ev;
+                ev["time"] = tinygltf::Value(static_cast<double>(e.time));
+                ev["function"] = tinygltf::Value(e.function);
+                if (!e.parameter.empty()) ev["parameter"] = tinygltf::Value(e.parameter);
+                list.emplace_back(std::move(ev));
+            }
+            extras["events"] = tinygltf::Value(std::move(list));
+        }
         anim.extras = tinygltf::Value(std::move(extras));
         g.animations.push_back(std::move(anim));
     }

@@ -48,10 +48,19 @@ struct Channel {
     std::vector<glm::vec4> values;
 };
 
+// An animation event: at `time` the holder's components receive `function`, with a
+// text parameter when one is given.
+struct ClipEvent {
+    float time = 0.0f;
+    std::string function;
+    std::string parameter;
+};
+
 struct Clip {
     std::string name;
     bool loop = false;
     std::vector<Channel> channels;
+    std::vector<ClipEvent> events;
 };
 
 class Model {

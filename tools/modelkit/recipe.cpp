@@ -282,6 +282,27 @@ void BuildClips(const json& recipe, Reader& r, Model& model) {
                 clip.channels.push_back(std::move(ch));
             }
         }
+        if (c.contains("events")) {
+            const json& list = c["events"];
+            if (!list.is_array()) r.Error(where + ".events", "not a list");
+            for (size_t ei = 0; list.is_array() && ei < list.size(); ++ei) {
+                const json& e = list[ei];
+                const std::string at = where + ".events[" + std::to_string(ei) + "]";
+                if (!e.is_object()) {
+                    r.Error(at, "not an object");
+                    continue;
+                }
+                ClipEvent ev;
+                ev.time = std::clamp(r.Number(e, at, "time", 0.0f), times.front(), times.back());
+                ev.function = r.Text(e, at, "function", "");
+                ev.parameter = r.Text(e, at, "parameter", "");
+                if (ev.function.empty()) {
+                    r.Error(at + ".function", "needs a name");
+                    continue;
+                }
+                clip.events.push_back(std::move(ev));
+            }
+        }
         // Every clip poses the whole skeleton, so switching clips never leaves a bone behind.
         for (int j : model.joints) {
             if (rotated[j]) continue;
@@ -447,6 +468,22 @@ nlohmann::json DeriveRecipe(const nlohmann::json& base, const nlohmann::json& va
     if (!out.is_object() || !variant.is_object()) return out;
     for (auto it = variant.begin(); it != variant.end(); ++it) {
         if (it.key() == "base") continue;
+        // A variant's own clips join the base's; one with a base clip's name replaces it.
+        if (it.key() == "add_clips" && it.value().is_array()) {
+            if (!out.contains("clips") || !out["clips"].is_array()) out["clips"] = json::array();
+            for (const json& clip : it.value()) {
+                json& list = out["clips"];
+                auto same = std::find_if(list.begin(), list.end(), [&](const json& c) {
+                    return c.is_object() && clip.is_object() &&
+                           c.value("name", "") == clip.value("name", "");
+                });
+                if (same != list.end())
+                    *same = clip;
+                else
+                    list.push_back(clip);
+            }
+            continue;
+        }
         if (it.key() == "add_parts" && it.value().is_array()) {
             if (!out.contains("parts") || !out["parts"].is_array()) out["parts"] = json::array();
             for (const json& part : it.value())

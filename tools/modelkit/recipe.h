@@ -11,9 +11,11 @@
 //   "clips":  [{"name", "loop", "times": [...], "keys": {node: {"rotate" | "move" | "scale":
 //               one [x,y,z] per time}}}]  -- rotations in degrees on top of the rest pose,
 //               moves added to it, scales multiplying it; unkeyed bones hold their rest pose.
+//               "events": [{"time", "function", "parameter"?}] -- animation events of the clip
 //   "recolour": {palette name: palette name}, "scale": factor  -- variants of one body
 //   "base": another recipe's name, read by the tool; the variant's keys replace the base's,
-//           except "add_parts", which are added to its parts (see DeriveRecipe)
+//           except "add_parts", which are added to its parts, and "add_clips", which join
+//           its clips (one of the same name replaces the base's; see DeriveRecipe)
 // Euler angles turn about X, then Y, then Z (fixed axes).
 #pragma once
 
@@ -33,7 +35,8 @@ struct RecipeResult {
 
 RecipeResult BuildRecipe(const nlohmann::json& recipe);
 
-// `base` with the keys of `variant` applied ("base" itself dropped, "add_parts" appended).
+// `base` with the keys of `variant` applied ("base" itself dropped, "add_parts" and
+// "add_clips" appended).
 nlohmann::json DeriveRecipe(const nlohmann::json& base, const nlohmann::json& variant);
 
 // Scales a model's sizes (bones, vertices, moves) by `factor`.

@@ -16,7 +16,9 @@
 #include "src/config/game_setting.h"
 #include "src/level/body_controller.h"
 #include "src/level/character_enemy.h"
+#include "src/level/character_player.h"
 #include "src/shooting/bullet_controller.h"
+#include "src/shooting/rpg_button.h"
 #include "tests/src/game/game_fixture.h"
 
 namespace game {
@@ -163,6 +165,31 @@ TEST_F(Combat, AHeldFingerOnAnEnemyFiresUntilItFalls) {
     h.TouchUp(finger);
     EXPECT_TRUE(e->b_IsDie);
     EXPECT_EQ(scene->sLevelController->i_GetGold, GameSetting::Instance().i_KillCharacterPopupGold);
+}
+
+// The rocket button in play: the first-person hands' throw clip throws once; the body,
+// hidden in that view, does not throw a second grenade.
+TEST_F(Combat, TheRocketButtonThrowsOnceThroughTheHandsClip) {
+    Tap();
+    CharacterPlayer* p = scene->sPlayer.Get();
+    ASSERT_TRUE(p && scene->sRPGButton);
+    ASSERT_TRUE(p->sHandsWeapon);
+    ASSERT_TRUE(h.StepUntil(
+        [&] {
+            return !scene->sLevelController->GetAllLiveEnemy().empty() &&
+                   scene->sRPGButton->ED_CanThrowGrenade();
+        },
+        10.0f));
+    GoodsManager::AddGoodsCount(GoodsType::RewardWeapons, "rpg", 3, "test");
+    const int rockets = GoodsManager::GetCount(GoodsType::RewardWeapons, "rpg");
+    int thrown = 0;
+    p->ED_FireGrenade.Add([&](engine::GameObject*, engine::Vector3) { ++thrown; });
+    scene->sRPGButton->ED_ThrowGrenade();
+    EXPECT_FALSE(scene->sRPGButton->ED_CanThrowGrenade()) << "one throw at a time";
+    h.StepSeconds(1.5f);
+    EXPECT_EQ(thrown, 1);
+    EXPECT_EQ(GoodsManager::GetCount(GoodsType::RewardWeapons, "rpg"), rockets - 1);
+    EXPECT_FALSE(p->b_InGrenade);
 }
 
 }  // namespace

@@ -124,6 +124,7 @@ void Maps::PlayThrough(const Row& row) {
         EXPECT_EQ(bosses, 0);  // the first chapters teach
     }
 
+    player->b_Start = true;  // the chapter has started
     engine::Application::SetDeveloperMode(true);
     for (int stop = 1; stop <= count; ++stop) {
         ASSERT_TRUE(h.StepUntil([&] { return level->b_Ready; }, 30)) << stop;

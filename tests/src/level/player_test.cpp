@@ -224,6 +224,96 @@ TEST_F(Player, TheThrowLetsGoOfTheWeaponAndSendsARealGrenadeOnlyAtALiveStartedEn
     EXPECT_EQ(h.log().Count(engine::LogLevel::Error), 0);
 }
 
+// The win camera shows the body holding the chosen weapon: every row hangs on its own
+// weapon point and both hands reach their holds.
+TEST_F(Player, EveryWeaponRowIsHeldByTheBodyWithBothHandsOnIt) {
+    engine::GameObject* go = h.Instantiate("Entities/Prefabs/ch_player");
+    ASSERT_TRUE(go);
+    auto* p = go->GetComponent<CharacterPlayer>();
+    h.StepFrames(1);
+    engine::Transform* handL = go->transform()->FindDeep("hand_L");
+    engine::Transform* handR = go->transform()->FindDeep("hand_R");
+    ASSERT_TRUE(p && handL && handR);
+    for (const auto& row : WeaponTemplate::Lis()) {
+        SCOPED_TRACE(row->key);
+        p->UpdateWeapon(row);
+        h.StepSeconds(0.2f);
+        WeaponController* weapon = p->sWeaponController.Get();
+        ASSERT_TRUE(weapon && weapon->go_weapon);
+        EXPECT_EQ(weapon->go_weapon->transform()->parent()->name(), "weapon_point_" + row->Prefab);
+        EXPECT_EQ(weapon->go_weapon->layer(), CharacterController::kPlayerRagdollLayer)
+            << "hidden with the body in the first-person views";
+        ASSERT_TRUE(weapon->two_left && weapon->two_right);
+        EXPECT_FLOAT_EQ(weapon->two_left->weight, row->LeftWeight);
+        EXPECT_FLOAT_EQ(weapon->two_right->weight, row->RightWeight);
+        EXPECT_LT(engine::Distance(handR->position(), weapon->two_right->transform()->position()),
+                  0.03f);
+        EXPECT_LT(engine::Distance(handL->position(), weapon->two_left->transform()->position()),
+                  0.03f);
+        // Held up before the chest, the muzzle (an axe's head) above the grip, none behind.
+        const engine::Vector3 muzzle =
+            go->transform()->InverseTransformPoint(weapon->tran_fire_effect->position());
+        const engine::Vector3 grip = go->transform()->InverseTransformPoint(handR->position());
+        EXPECT_GT(grip.z, 0.15f);
+        EXPECT_GT(muzzle.z, 0.1f);
+        EXPECT_GT(muzzle.y, grip.y);
+    }
+    EXPECT_EQ(h.log().Count(engine::LogLevel::Error), 0);
+}
+
+// The rocket button starts one clip: the hands' while they are shown, else the body's.
+// Its events let go, throw once and take the weapon again.
+TEST_F(Player, TheThrowRunsThroughOneClipAndLeavesOnce) {
+    auto* level = engine::GameObject::Create("Level")->AddComponent<LevelController>();
+    auto* node = engine::GameObject::Create("node_0")->AddComponent<NodeData>();
+    auto* c = engine::GameObject::Create("enemy")->AddComponent<EnemyController>();
+    CharacterEnemy* e = MakeEnemy({0, 0, 12});
+    e->b_Start = true;
+    c->sEnemy.Reset(e);
+    node->lis_EnemyController.emplace_back(c);
+    level->nodeData.Reset(node);
+    const auto row = WeaponTemplate::Tem("m4a1");
+    ASSERT_TRUE(row);
+    for (bool hands : {false, true}) {
+        SCOPED_TRACE(hands ? "hands shown" : "body only");
+        engine::GameObject* go = h.Instantiate("Entities/Prefabs/ch_player");
+        auto* p = go->GetComponent<CharacterPlayer>();
+        WeaponController* fps = nullptr;
+        if (hands) {
+            fps =
+                h.Instantiate("Entities/Prefabs/Weapon/FpsHand")->GetComponent<WeaponController>();
+            ASSERT_TRUE(fps);
+        }
+        h.StepFrames(1);
+        p->ReadyComplete();
+        p->UpdateWeapon(row);
+        if (fps) {
+            fps->UpdateWeapon(row);
+            p->UseHands(fps);
+        }
+        h.StepSeconds(0.3f);
+        int thrown = 0;
+        p->ED_FireGrenade.Add([&](engine::GameObject*, engine::Vector3) { ++thrown; });
+        GoodsManager::AddGoodsCount(GoodsType::RewardWeapons, "rpg", 3, "test");
+        const int rockets = GoodsManager::GetCount(GoodsType::RewardWeapons, "rpg");
+        p->ThrowGrenade();
+        p->ThrowGrenade();  // a second press while the first is under way
+        EXPECT_TRUE(p->b_InGrenade);
+        EXPECT_EQ(thrown, 0) << "the clip throws, not the press";
+        h.StepSeconds(0.3f);
+        WeaponController* shown = fps ? fps : p->sWeaponController.Get();
+        EXPECT_LT(shown->two_left->weight, 0.01f) << "the left hand let go";
+        h.StepSeconds(1.2f);
+        EXPECT_EQ(thrown, 1);
+        EXPECT_EQ(GoodsManager::GetCount(GoodsType::RewardWeapons, "rpg"), rockets - 1);
+        EXPECT_FALSE(p->b_InGrenade);
+        EXPECT_FLOAT_EQ(shown->two_left->weight, row->LeftWeight) << "holds the weapon again";
+        engine::Destroy(go);
+        if (fps) engine::Destroy(fps->gameObject());
+        h.StepFrames(1);
+    }
+}
+
 TEST(ChangeSkin, TheMeshIsBoundToTheBonesOfTheSameNameOnTheOtherSkeleton) {
     engine::testing::Harness h;
     h.NewScene();

@@ -277,6 +277,7 @@ TEST_F(Route, DeathsAfterThePlayersDeathPassNoStop) {
 
 TEST_F(Route, TheDeveloperKeyWorksOnlyWhenAllowed) {
     Play(BuildMap({{1, 2, 0}, {1, 1, 0}}));
+    player->b_Start = true;
     for (bool allowed : {false, true}) {
         engine::Application::SetDeveloperMode(allowed);
         h.PressKey("d");
@@ -285,10 +286,44 @@ TEST_F(Route, TheDeveloperKeyWorksOnlyWhenAllowed) {
     }
 }
 
+// At home the first stop is built and waits for the touch that starts the chapter.
+TEST_F(Route, TheDeveloperKeyWorksOnlyWhileALevelIsPlayed) {
+    const struct Case {
+        const char* name;
+        bool started;
+        bool dead;
+        bool clears;
+    } cases[] = {
+        {"at home", false, false, false},
+        {"in play", true, false, true},
+        {"after the player fell", true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* p = engine::GameObject::Create("player");
+        player = p->AddComponent<CharacterController>();
+        player->tran_HitTarget.Reset(p->transform());
+        level->SetPlayer(player);
+        level->b_PlayerDie = false;
+        passed.clear();
+        Play(BuildMap({{1, 2, 0}, {1, 1, 0}}));
+        player->b_Start = c.started;
+        if (c.dead) player->CharacterDie(nullptr);
+        engine::Application::SetDeveloperMode(true);
+        h.PressKey("d");
+        h.StepFrames(2);
+        EXPECT_EQ(passed.size(), c.clears ? 1u : 0u);
+        EXPECT_EQ(level->GetAllLiveEnemy().empty(), c.clears);
+        h.StepSeconds(4);  // past the pause after a stop, slowed at its start
+        EXPECT_EQ(level->i_GameNode, c.clears ? 2 : 1) << "the route ran on";
+    }
+}
+
 TEST_F(Route, TheDeveloperKeyClearsAStopWhoseEnemiesStillWaitForTheirEntry) {
     MapController* map = BuildMap({{1, 2, 0}, {1, 1, 0}});
     map->GetNodeData(0)->lis_EnemyController[1]->f_Delay = 5;
     Play(map);
+    player->b_Start = true;
     engine::Application::SetDeveloperMode(true);
     h.PressKey("d");
     h.StepFrames(2);

@@ -204,26 +204,59 @@ TEST(ShippedModels, TheSoldierStandsFacesAndMovesAsItsClipsSay) {
 }
 
 // One animator controller serves every enemy and the player: the variants keep the soldier's nodes,
-// in the same order, and its clips.
+// in the same order, and its clips; the player adds its own after them.
 TEST(ShippedModels, EnemyVariantsShareTheSoldiersSkeletonAndClips) {
     const tinygltf::Model soldier = Shipped("ch_humanoid");
     struct Case {
         const char* name;
         float height;
+        std::vector<std::string> added;
     };
-    for (const Case& c : {Case{"ch_thrower", 1.8f}, Case{"ch_pilot", 1.8f}, Case{"ch_boss", 2.34f},
-                          Case{"ch_player", 1.8f}}) {
+    for (const Case& c :
+         {Case{"ch_thrower", 1.8f, {}}, Case{"ch_pilot", 1.8f, {}}, Case{"ch_boss", 2.34f, {}},
+          Case{"ch_player", 1.8f, {"grenade", "win"}}}) {
         SCOPED_TRACE(c.name);
         const tinygltf::Model g = Shipped(c.name);
         ASSERT_EQ(g.nodes.size(), soldier.nodes.size());
         for (size_t i = 0; i < g.nodes.size(); ++i)
             EXPECT_EQ(g.nodes[i].name, soldier.nodes[i].name);
-        ASSERT_EQ(g.animations.size(), soldier.animations.size());
+        ASSERT_EQ(g.animations.size(), soldier.animations.size() + c.added.size());
         for (size_t i = 0; i < g.animations.size(); ++i)
-            EXPECT_EQ(g.animations[i].name, soldier.animations[i].name);
+            EXPECT_EQ(g.animations[i].name, i < soldier.animations.size()
+                                                ? soldier.animations[i].name
+                                                : c.added[i - soldier.animations.size()]);
         const tinygltf::Accessor& pos =
             g.accessors[g.meshes[0].primitives[0].attributes.at("POSITION")];
         EXPECT_NEAR(pos.maxValues[1], c.height, 0.08f * c.height);
+    }
+}
+
+// The throw clips of the body and of the first-person hands carry the throw's three steps,
+// in order: let go, release (through the animation-event relay), take the weapon again.
+TEST(ShippedModels, ThrowClipsSendTheThrowsStepsInOrder) {
+    for (const char* name : {"ch_player", "fp_hands"}) {
+        SCOPED_TRACE(name);
+        const tinygltf::Model g = Shipped(name);
+        const tinygltf::Animation* clip = nullptr;
+        for (const auto& a : g.animations)
+            if (a.name == "grenade") clip = &a;
+        ASSERT_TRUE(clip);
+        ASSERT_TRUE(clip->extras.Has("events"));
+        const tinygltf::Value& list = clip->extras.Get("events");
+        ASSERT_EQ(list.ArrayLen(), 3u);
+        const char* want[3][2] = {
+            {"StartGrenade", ""}, {"DoCallBackEvent", "DoGrenade"}, {"EndGrenade", ""}};
+        double last = -1;
+        for (int i = 0; i < 3; ++i) {
+            const tinygltf::Value& e = list.Get(i);
+            EXPECT_EQ(e.Get("function").Get<std::string>(), want[i][0]);
+            const std::string parameter =
+                e.Has("parameter") ? e.Get("parameter").Get<std::string>() : "";
+            EXPECT_EQ(parameter, want[i][1]);
+            const double t = e.Get("time").GetNumberAsDouble();
+            EXPECT_GT(t, last);
+            last = t;
+        }
     }
 }
 

@@ -49,6 +49,41 @@ TEST(Recipe, MistakesNameTheirKeyAndTheRestIsStillBuilt) {
     }
 }
 
+// A variant's clips join the base's (a same-named one replaces it) and carry their events,
+// kept within the clip; an event without a name is reported and left out.
+TEST(Recipe, AVariantAddsClipsWithTheirEvents) {
+    const json base = json::parse(R"({
+      "nodes": [{"name": "root"}, {"name": "chest", "parent": "root", "at": [0, 1, 0]}],
+      "skin": {"mesh": "body"},
+      "parts": [{"shape": "box", "at": [0, 1, 0], "colour": "olive", "node": "chest"}],
+      "clips": [{"name": "bob", "times": [0, 1], "keys": {"chest": {"move": [[0, 0, 0], [0, 0.1, 0]]}}},
+                {"name": "wave", "times": [0, 1], "keys": {}}]
+    })");
+    const json variant = json::parse(R"({
+      "base": "soldier",
+      "add_clips": [
+        {"name": "wave", "times": [0, 2], "keys": {},
+         "events": [{"time": 0.5, "function": "Hello", "parameter": "there"},
+                    {"time": 9, "function": "Late"}, {"time": 1}]},
+        {"name": "throw", "times": [0, 1], "keys": {}, "events": [{"time": 0, "function": "Go"}]}]
+    })");
+    const RecipeResult r = BuildRecipe(DeriveRecipe(base, variant));
+    ASSERT_EQ(r.errors.size(), 1u);
+    EXPECT_NE(r.errors[0].find("clips[1].events[2].function"), std::string::npos) << r.errors[0];
+    const Model& m = r.model;
+    ASSERT_EQ(m.clips.size(), 3u);
+    EXPECT_EQ(m.clips[0].name, "bob");
+    EXPECT_TRUE(m.clips[0].events.empty());
+    EXPECT_EQ(m.clips[1].name, "wave");
+    ASSERT_EQ(m.clips[1].events.size(), 2u);
+    EXPECT_EQ(m.clips[1].events[0].function, "Hello");
+    EXPECT_EQ(m.clips[1].events[0].parameter, "there");
+    EXPECT_FLOAT_EQ(m.clips[1].events[1].time, 2.0f);  // kept at the clip's end
+    EXPECT_EQ(m.clips[2].name, "throw");
+    std::vector<uint8_t> bytes;
+    EXPECT_EQ(WriteGlb(m, bytes), "");
+}
+
 TEST(Recipe, AVariantRecoloursScalesAndAddsToItsBase) {
     const json base = json::parse(R"({
       "nodes": [{"name": "root"}, {"name": "chest", "parent": "root", "at": [0, 1, 0]}],
