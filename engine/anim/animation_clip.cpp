@@ -362,13 +362,18 @@ bool AnimationClip::HasEvent(uint64_t id) const {
 }
 
 std::shared_ptr<AnimationClip> AnimationClip::FromJson(const Json& j, ReadContext& ctx,
-                                                       const std::string& fallbackName) {
+                                                       const std::string& fallbackName,
+                                                       const AnimationClip* base) {
     if (!j.is_object()) {
         ctx.Error("a clip is an object");
         return nullptr;
     }
     auto clip = std::make_shared<AnimationClip>();
     clip->name_ = fallbackName;
+    if (base) {
+        clip->tracks_ = base->tracks_;
+        clip->loop_ = base->loop_;
+    }
     if (j.contains("name")) {
         PathGuard g(ctx, "name");
         if (j["name"].is_string() && !j["name"].get<std::string>().empty())
@@ -395,6 +400,7 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const Json& j, ReadContex
         }
     }
     std::vector<AnimationEvent> events;
+    if (base) events = base->events_;
     if (j.contains("events")) {
         PathGuard g(ctx, "events");
         if (!j["events"].is_array()) {
@@ -408,7 +414,7 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const Json& j, ReadContex
         }
     }
     // Without a stated length the clip ends at its last key or event.
-    float derived = 0.0f;
+    float derived = base ? base->length_ : 0.0f;
     for (const auto& t : clip->tracks_)
         derived = std::max(derived, t.curve.lastTime());
     for (const auto& e : events)

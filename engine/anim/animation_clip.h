@@ -112,9 +112,12 @@ class AnimationClip {
     int RemoveEventsWithParameter(const std::string& text);
     bool HasEvent(uint64_t id) const;
 
-    // Reads a clip; errors name ctx.file and the JSON path and skip the bad piece.
+    // Reads a clip; errors name ctx.file and the JSON path and skip the bad piece. With a
+    // `base`, the clip starts as a copy of it (tracks, events, loop, length) and `j` adds
+    // to it: a model's clip given events of its own without touching the shared one.
     static std::shared_ptr<AnimationClip> FromJson(const Json& j, ReadContext& ctx,
-                                                   const std::string& fallbackName);
+                                                   const std::string& fallbackName,
+                                                   const AnimationClip* base = nullptr);
 
   private:
     std::string name_;

@@ -188,7 +188,8 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const Json& j,
         if (!list.is_array()) ctx.Error("expected a list");
     }
 
-    // Clips: inline, or paths of clip resources.
+    // Clips: inline, paths of clip resources, or {"source": "<model>#<clip>", ...} (a
+    // copy of that clip under its own name, loop and added events).
     if (j.contains("clips")) {
         PathGuard g(ctx, "clips");
         const Json& list = j["clips"];
@@ -205,6 +206,20 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const Json& j,
                 if (!clip)
                     ctx.Error("clip resource \"" + list[i].get<std::string>() +
                               "\" cannot be loaded");
+            } else if (list[i].is_object() && list[i].contains("source")) {
+                const Json& src = list[i]["source"];
+                std::string error;
+                std::shared_ptr<AnimationClip> base =
+                    src.is_string() ? LoadEmbeddedClip(src.get<std::string>(), error) : nullptr;
+                if (!base) {
+                    PathGuard gs(ctx, "source");
+                    ctx.Error(src.is_string() ? "clip \"" + src.get<std::string>() + "\": " + error
+                                              : "expected \"<model>#<clip>\"");
+                } else {
+                    Json rest = list[i];
+                    rest.erase("source");
+                    clip = AnimationClip::FromJson(rest, ctx, base->name(), base.get());
+                }
             } else {
                 clip = AnimationClip::FromJson(list[i], ctx, "clip" + std::to_string(i));
             }

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/anim/animator_controller.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/ragdoll.h"
 #include "src/archive/game_archives.h"
 #include "src/archive/goods_manager.h"
+#include "src/config/fire_rate.h"
+#include "src/level/enemy_gun.h"
 #include "src/level/property_dap.h"
 #include "src/platform/sample_sound_2d.h"
 #include "src/timers/timer_manager.h"
@@ -17,6 +20,25 @@
 namespace game {
 
 RAILSHOT_REGISTER_COMPONENT(CharacterEnemy)
+
+void CharacterEnemy::Messages(engine::MessageTable<CharacterEnemy>& m) {
+    m.Add("DoShoting", &CharacterEnemy::FireWeapon);
+}
+
+void CharacterEnemy::FireWeapon() {
+    if (b_IsDie || !b_combat || !an_CharacterAn || !an_CharacterAn->GetBool("b_shoting")) return;
+    EnemyGun::Fire(*this);
+}
+
+void CharacterEnemy::SetFireRate() {
+    engine::Animator* anim = an_CharacterAn.Get();
+    if (!anim || !anim->controller() || !temp_Weapon) return;
+    // Both firing clips (standing, crouching) are one length: passes a second = shots a
+    // second x that length.
+    const auto clip = anim->controller()->FindClip(kFireClip);
+    anim->SetFloat("f_fire_rate",
+                   ShotsPerSecond(temp_Weapon->tx_FireRate) * (clip ? clip->length() : 1.0f));
+}
 
 int CharacterEnemy::HealthAtChapter(int chapter) {
     return static_cast<int>(std::pow(static_cast<double>(chapter), 1.32) * 100.0);
@@ -55,6 +77,7 @@ void CharacterEnemy::Start() {
     if (an_CharacterAn)
         an_CharacterAn->SetBool("b_throw",
                                 temp_Weapon && temp_Weapon->en_ShotType == ShotType::Throw);
+    SetFireRate();
     b_HudVisible = false;
     ED_OnUpdateHp(f_Hp, f_MaxHp);
 }

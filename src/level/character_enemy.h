@@ -84,6 +84,15 @@ class CharacterEnemy : public CharacterController {
     void CharacterDie(engine::Transform* target) override;
     void SetShotType(int shotType) override;
 
+    // The firing clips' event: one bullet of the weapon while the firing window is open
+    // ("b_shoting") and the enemy lives and fights; the clips' blend-out fires nothing.
+    void FireWeapon();
+    // The firing clips run at the weapon's shots a second: one "DoShoting" a pass.
+    static constexpr const char* kFireClip = "fire";
+    // At the start; again by whoever gives the enemy its animator later.
+    void SetFireRate();
+    static void Messages(engine::MessageTable<CharacterEnemy>& m);
+
     // The shot for the weapon's next bullet, aimed at tran_Target: thrown weapons in an
     // arc of a random 0.7 - 1.8 s flight within a unit of the target, others straight
     // within 0.4 units of it.

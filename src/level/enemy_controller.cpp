@@ -11,7 +11,6 @@
 #include "engine/tween/tween_manager.h"
 #include "src/archive/goods_manager.h"
 #include "src/config/skin_template.h"
-#include "src/level/enemy_gun.h"
 #include "src/timers/timer_manager.h"
 #include "src/ui/pool_manager.h"
 
@@ -307,9 +306,8 @@ void EnemyController::StartCombat() {
 
 void EnemyController::DoShot() {
     if (b_IsDie) return;
+    // The weapon's firing clip fires the window's bullets through the character.
     SetAnimBool("b_shoting", true);
-    shooting_ = true;
-    Burst();
     engine::Ref<EnemyController> self(this);
     if (auto* timers = TimerManager::Instance())
         timers
@@ -319,22 +317,8 @@ void EnemyController::DoShot() {
             .SetId(TimerTag(&tagCycle_));
 }
 
-// The firing window's shots: one now and one every interval until it closes.
-void EnemyController::Burst() {
-    if (!shooting_ || b_IsDie || !sEnemy || !sEnemy->b_combat) return;
-    EnemyGun::Fire(*sEnemy);
-    engine::Ref<EnemyController> self(this);
-    if (auto* timers = TimerManager::Instance())
-        timers
-            ->DoTime(kBurstInterval, ED_Void([self] {
-                         if (self) self->Burst();
-                     }))
-            .SetId(TimerTag(&tagBurst_));
-}
-
 void EnemyController::DoElude() {
     SetAnimBool("b_shoting", false);
-    shooting_ = false;
     if (b_IsDie) return;
     engine::Ref<EnemyController> self(this);
     if (auto* timers = TimerManager::Instance())
@@ -348,7 +332,6 @@ void EnemyController::DoElude() {
 void EnemyController::StopCombat() {
     if (sEnemy) sEnemy->SetCombat(false);
     SetAnimBool("b_shoting", false);
-    shooting_ = false;
     KillTimers();
 }
 
@@ -357,7 +340,7 @@ void EnemyController::KillTimers() {
     if (!TimerManager::HasInstance()) return;
     TimerManager* timers = TimerManager::Instance();
     if (!timers) return;
-    for (const int* tag : {&tagEntry_, &tagCycle_, &tagHitStop_, &tagBurst_})
+    for (const int* tag : {&tagEntry_, &tagCycle_, &tagHitStop_})
         timers->DoKill(TimerTag(tag));
 }
 

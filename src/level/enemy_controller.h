@@ -84,7 +84,6 @@ class EnemyController : public LoadDataTool {
     void StopMove();
     void StartCombat();
     void DoShot();
-    static constexpr float kBurstInterval = 0.25f;  // seconds between shots of a window
     void DoElude();
 
     void Visit(engine::FieldVisitor& v) override;
@@ -119,9 +118,6 @@ class EnemyController : public LoadDataTool {
     // Tags of this enemy's timers, by purpose, so one never cancels another's.
     int tagEntry_ = 0;
     int tagCycle_ = 0;
-    int tagBurst_ = 0;
-    bool shooting_ = false;  // inside a firing window
-    void Burst();
     int tagHitStop_ = 0;
     Descent descent_;
 };

@@ -29,6 +29,13 @@ BulletController* Fire(CharacterEnemy& enemy) {
     go->transform()->SetRotation(shot.rotation);
     if (shot.speed > 0.0f) bullet->f_Speed = shot.speed;
     bullet->Fire(shot.direction);
+    if (!weapon->ShotEffect.empty() && enemy.tran_BulletStartPos)
+        if (engine::GameObject* fx = pool->CreatePool(weapon->ShotEffect, PoolType::Effect,
+                                                      enemy.tran_BulletStartPos.Get())) {
+            fx->transform()->SetLocalPosition(engine::Vector3(0.0f));
+            fx->transform()->SetLocalRotation(engine::Quaternion(1, 0, 0, 0));
+            pool->TimingRecycleObj(kMuzzleFlashSeconds, fx, true);
+        }
     if (!weapon->ShotSound.empty())
         if (auto sound = SoundTemplate::Tem(weapon->ShotSound))
             Sound3D::PlayEffect(shot.position, sound->ClipPath, 5.0f, false, sound->Delay,

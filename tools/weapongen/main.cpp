@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "src/config/fire_rate.h"
+
 namespace {
 
 constexpr int kPlayerBulletLayer = 9;
@@ -222,13 +224,10 @@ std::string AimCurves(const AimPose& a) {
 
 // The hands' controller per weapon. The shooting clip is the weapon's own: one
 // "DoShoting" and one "DoCameraJump" per loop, the loop lasting one shot, with a kick of
-// the arms. Shots per second = 1 + 11 x the table's fire-rate bar (0.35: 4.9 a second,
-// 0.9: 10.9), kept within 1 to 12. A weapon with a sight bead also has "Aim" and
-// "AimShoot" (b_aim): the same, looking down the sight.
+// the arms, at the weapon's shots a second (src/config/fire_rate.h). A weapon with a sight bead
+// also has "Aim" and "AimShoot" (b_aim): the same, looking down the sight.
 std::string FpsController(const Weapon& w, const std::optional<AimPose>& aim) {
-    float rate = 1.0f + 11.0f * w.fireRate;
-    rate = rate < 1.0f ? 1.0f : (rate > 12.0f ? 12.0f : rate);
-    const float period = 1.0f / rate;
+    const float period = 1.0f / game::ShotsPerSecond(w.fireRate);
     const std::string hands = "Entities/Models/fp_hands#";
     std::string s = "{\n  \"clips\": [\"" + hands + "idle\", \"" + hands + "run\", \"" + hands +
                     "reload\", \"" + hands + "grenade\",\n";

@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "engine/anim/animator_controller.h"
 #include "engine/core/content_check.h"
 #include "engine/core/prefab.h"
 #include "engine/core/resources.h"
@@ -121,6 +122,41 @@ TEST_F(ModelPrefab, ContentCheckFindsBadModelReferences) {
     EXPECT_FALSE(has("Figure.json", ""));
     EXPECT_FALSE(has("Nested.json", ""));
     EXPECT_EQ(report.errors.size(), 5u);
+}
+
+// A controller's copy of a model's clip takes its own name, loop and added events; the
+// model's clip, shared by every other controller, keeps its own.
+TEST_F(ModelPrefab, AControllerCopiesAModelClipWithItsOwnLoopAndEvents) {
+    Put("Animation/Copies.json", R"({"clips": [
+        {"source": "Models/figure#die", "name": "die_loop", "loop": true,
+         "events": [{"time": 0, "function": "Shot"}]},
+        {"source": "Models/figure#fly", "name": "fly"}],
+        "states": [{"name": "Down", "clip": "die_loop"}]})");
+    const auto controller = engine::Resources::Load<engine::AnimatorController>("Animation/Copies");
+    ASSERT_TRUE(controller);
+    const auto copy = controller->FindClip("die_loop");
+    ASSERT_TRUE(copy);
+    std::string error;
+    const auto model = engine::LoadEmbeddedClip("Models/figure#die", error);
+    ASSERT_TRUE(model) << error;
+    EXPECT_TRUE(copy->loop());
+    EXPECT_FALSE(model->loop());
+    EXPECT_FLOAT_EQ(copy->length(), model->length());
+    EXPECT_EQ(copy->tracks().size(), model->tracks().size());
+    auto events = [](const engine::AnimationClip& c) {
+        std::vector<std::string> out;
+        for (const auto& e : c.events())
+            out.push_back(e.function + "@" + std::to_string(e.time));
+        return out;
+    };
+    EXPECT_EQ(events(*copy), (std::vector<std::string>{"Shot@0.000000", "OnDown@0.250000"}));
+    EXPECT_EQ(events(*model), (std::vector<std::string>{"OnDown@0.250000"}));
+    EXPECT_FALSE(controller->FindClip("fly"));
+    const auto report = engine::CheckContent(assets.path());
+    ASSERT_EQ(report.errors.size(), 1u);
+    EXPECT_NE(report.errors[0].find("Copies.json"), std::string::npos) << report.errors[0];
+    EXPECT_NE(report.errors[0].find("has no animation \"fly\""), std::string::npos)
+        << report.errors[0];
 }
 
 }  // namespace

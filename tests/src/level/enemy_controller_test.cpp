@@ -2,11 +2,15 @@
 // cycle and a death that is reported once, with aircraft brought down with their riders.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "engine/anim/animator_controller.h"
 #include "engine/core/resources.h"
 #include "engine/core/world.h"
 #include "src/archive/goods_manager.h"
+#include "src/config/fire_rate.h"
 #include "src/level/enemy_controller.h"
+#include "src/shooting/bullet_controller.h"
 #include "tests/src/level/level_fixture.h"
 
 namespace game::leveltest {
@@ -51,6 +55,7 @@ class Enemies : public LevelFixture {
         anim->SetController(engine::Resources::Load<engine::AnimatorController>(
             "Entities/Animation/Enemy/ch_enemy"));
         e->an_CharacterAn.Reset(anim);
+        e->SetFireRate();
         auto* c = root->AddComponent<EnemyController>();
         c->en_MoveType = move;
         c->en_ArmServices = arm;
@@ -310,6 +315,62 @@ TEST_F(Enemies, OneFiringCycleOfBurstsHoweverOftenTheEnemyIsHit) {
     }
     for (const Track& k : tracks)
         EXPECT_GE(k.bursts, 3) << k.name;
+}
+
+// The bullets come from the weapon's firing clip: as many a window as its rate gives, none
+// between windows or while the clip blends out, none once the enemy is dead.
+TEST_F(Enemies, TheWeaponsClipFiresItsRateInsideFiringWindowsOnlyAndStopsAtDeath) {
+    std::set<BulletController*> flying;
+    auto newBullets = [&] {
+        std::set<BulletController*> now;
+        int fresh = 0;
+        for (BulletController* b : engine::FindObjectsOfType<BulletController>()) {
+            now.insert(b);
+            fresh += !flying.count(b);
+        }
+        flying = std::move(now);
+        return fresh;
+    };
+    for (const char* key : {"awm", "m4a1", "minigun"}) {
+        SCOPED_TRACE(key);
+        EnemyController* c = Place(MT::Combat);
+        CharacterEnemy* e = c->sEnemy.Get();
+        e->temp_Weapon = WeaponTemplate::Tem(key);
+        ASSERT_TRUE(e->temp_Weapon);
+        e->SetFireRate();
+        const float rate = ShotsPerSecond(e->temp_Weapon->tx_FireRate);
+        c->ReadyComplete();
+        int windows = 0, outside = 0, inWindow = 0;
+        float open = 0;
+        bool was = false;
+        for (int frame = 0; frame < 8 * 60; ++frame) {
+            h.StepFrames(1);
+            const int fresh = newBullets();
+            const bool now = Shooting(c);
+            if (now && !was) open = 0, inWindow = 0;
+            // A window's first bullet may leave in the frame that opens it.
+            if (was || now)
+                inWindow += fresh;
+            else
+                outside += fresh;
+            if (was) open += 1.0f / 60.0f;
+            if (was && !now) {
+                ++windows;
+                EXPECT_NEAR(inWindow, open * rate, 1.5f)
+                    << "window " << windows << ", " << open << " s";
+            }
+            was = now;
+        }
+        EXPECT_GE(windows, 2);
+        EXPECT_EQ(outside, 0);
+        ASSERT_TRUE(h.StepUntil([&] { return Shooting(c); }, 4.0f));
+        h.StepSeconds(0.1f);
+        newBullets();
+        e->DoImpactForce(100000, 0, 0, PropertyType::None);
+        ASSERT_TRUE(e->b_IsDie);
+        h.StepSeconds(4.0f);
+        EXPECT_EQ(newBullets(), 0) << "fired after death";
+    }
 }
 
 TEST_F(Enemies, DeathIsReportedOnceAndAHitAfterItRestartsNothing) {
