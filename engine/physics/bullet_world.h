@@ -99,6 +99,7 @@ class BulletWorld {
     void Add(Rigidbody* b);
     void Remove(Rigidbody* b);
     void BodyStructureChanged(Rigidbody* b);
+    bool RescaleLoneChild(Rigidbody* b);
     void ApplyBodyProperties(Rigidbody* b);
     void Add(Joint* j);
     void Remove(Joint* j);
