@@ -608,7 +608,8 @@ void BulletWorld::SyncTransforms() {
 }
 
 void BulletWorld::WriteBack() {
-    std::vector<Rigidbody*> written;
+    std::vector<Rigidbody*>& written = written_;
+    written.clear();
     for (Rigidbody* b : bodies_) {
         BodyNative& n = *b->native_;
         if (!n.inWorld || b->isKinematic_) continue;
