@@ -77,6 +77,11 @@ void BulletWorld::CollectContacts() {
                 ob->getUserIndex() == kBodyObject
                     ? static_cast<const Rigidbody*>(ob->getUserPointer())->native_->preStepVelocity
                     : Vec3::zero;
+            for (std::vector<ContactPoint>* list : {&e.forA.contacts, &e.forB.contacts})
+                if (!spareContacts_.empty()) {
+                    *list = std::move(spareContacts_.back());
+                    spareContacts_.pop_back();
+                }
             e.forA.relativeVelocity = va - vb;
             e.forB.relativeVelocity = vb - va;
             for (int p = first; p < n; ++p) {
@@ -142,6 +147,12 @@ void BulletWorld::Deliver() {
     }
     behaviours.clear();
     receivers_ = std::move(behaviours);
+    for (Event& e : events)
+        for (std::vector<ContactPoint>* list : {&e.forA.contacts, &e.forB.contacts})
+            if (list->capacity() > 0) {
+                list->clear();
+                spareContacts_.push_back(std::move(*list));
+            }
     events.clear();
     deliveredEvents_ = std::move(events);
 }

@@ -3,8 +3,8 @@
 // state of colliders and bodies, and the conversions between GLM and Bullet.
 #include <btBulletDynamicsCommon.h>
 
-#include <memory>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -209,6 +209,7 @@ class BulletWorld {
     std::vector<Event> deliveredEvents_;
     std::vector<Ref<Behaviour>> receivers_;
     std::vector<Rigidbody*> written_;
+    std::vector<std::vector<ContactPoint>> spareContacts_;
 };
 
 }  // namespace engine::physics_detail
