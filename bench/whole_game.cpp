@@ -52,6 +52,7 @@ void BM_WholeGame(benchmark::State& state) {
         game::ChapterWatch watch;
         std::vector<double> frameUs;
         long allocations = 0;
+        std::vector<long> frameAllocs;  // the mean hides whether loads or every frame pay
         int chapters = 0;
         const float virtualStart = engine::Time::unscaledTime();
         const Clock::time_point playStart = Clock::now();
@@ -66,7 +67,9 @@ void BM_WholeGame(benchmark::State& state) {
             const Clock::duration spent = Clock::now() - t;
             if (playing) {
                 frameUs.push_back(Ms(spent) * 1000.0);
-                allocations += engine::testing::AllocationCount().load() - before;
+                const long made = engine::testing::AllocationCount().load() - before;
+                allocations += made;
+                frameAllocs.push_back(made);
             }
             watch.Poll();
             if (watch.TakeFinished()) ++chapters;
@@ -93,6 +96,15 @@ void BM_WholeGame(benchmark::State& state) {
         state.counters["frame_p99_us"] = at(0.99);
         state.counters["allocs_per_frame"] =
             frameUs.empty() ? 0.0 : static_cast<double>(allocations) / frameUs.size();
+        std::sort(frameAllocs.begin(), frameAllocs.end());
+        state.counters["allocs_p50_per_frame"] =
+            frameAllocs.empty() ? 0.0 : static_cast<double>(frameAllocs[frameAllocs.size() / 2]);
+        state.counters["frames_with_allocs_pct"] =
+            frameAllocs.empty()
+                ? 0.0
+                : 100.0 * std::count_if(frameAllocs.begin(), frameAllocs.end(), [](long n) {
+                      return n > 0;
+                  }) / frameAllocs.size();
         state.counters["cold_start_ms"] = coldStartMs;
         state.counters["peak_rss_MB"] = usage.ru_maxrss / 1024.0;
     }

@@ -320,16 +320,16 @@ GameObject* World::FindByPath(std::string_view path) const {
             if (r->IsDestroyed()) continue;
             if (slash == std::string_view::npos) {
                 // A bare name matches any active object.
-                std::function<void(GameObject*)> dfs = [&](GameObject* g) {
+                auto dfs = [&](auto& self, GameObject* g) -> void {
                     if (found || g->IsDestroyed() || !g->activeInHierarchy()) return;
                     if (g->name() == path) {
                         found = g;
                         return;
                     }
                     for (const auto& c : g->children_)
-                        dfs(c.get());
+                        self(self, c.get());
                 };
-                dfs(r.get());
+                dfs(dfs, r.get());
             } else if (r->name() == head) {
                 if (Transform* t = r->transform()->Find(path.substr(slash + 1)))
                     found = t->gameObject();
@@ -343,17 +343,10 @@ GameObject* World::FindByPath(std::string_view path) const {
 }
 
 void World::ForEachObject(const std::function<void(GameObject*)>& fn) const {
-    std::function<void(GameObject*)> dfs = [&](GameObject* g) {
-        if (g->IsDestroyed()) return;
+    FindObject([&](GameObject* g) {
         fn(g);
-        for (const auto& c : g->children_)
-            dfs(c.get());
-    };
-    for (const auto& s : scenes_)
-        for (const auto& r : s->roots_)
-            dfs(r.get());
-    for (const auto& r : survivors_->roots_)
-        dfs(r.get());
+        return false;
+    });
 }
 
 namespace {

@@ -44,19 +44,35 @@ class World {
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
-        ForEachObject([&](GameObject* g) {
-            if (!includeInactive && !g->activeInHierarchy()) return;
-            for (auto* c : g->GetComponents<T>())
-                out.push_back(c);
+        FindObject([&](GameObject* g) {
+            if (includeInactive || g->activeInHierarchy())
+                g->ForEachComponent<T>([&](T& c) { out.push_back(&c); });
+            return false;
         });
         return out;
     }
+    // Asked every frame by players and screens: stops at the first match, makes no list.
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
-        auto all = FindObjectsOfType<T>(includeInactive);
-        return all.empty() ? nullptr : all.front();
+        T* found = nullptr;
+        FindObject([&](GameObject* g) {
+            if (includeInactive || g->activeInHierarchy()) found = g->GetComponent<T>();
+            return found != nullptr;
+        });
+        return found;
     }
     void ForEachObject(const std::function<void(GameObject*)>& fn) const;
+    // Live objects depth first, scene by scene, survivors last, until stop(g) says so;
+    // the object it stopped at.
+    template <class F>
+    GameObject* FindObject(F&& stop) const {
+        for (const auto& s : scenes_)
+            for (const auto& r : s->roots_)
+                if (GameObject* g = FindBelow(r.get(), stop)) return g;
+        for (const auto& r : survivors_->roots_)
+            if (GameObject* g = FindBelow(r.get(), stop)) return g;
+        return nullptr;
+    }
 
     // Frame steps, called by the engine's loop.
     void RunFixedUpdate();
@@ -90,6 +106,15 @@ class World {
     void MarkTreeDestroyed(GameObject* g);
     std::unique_ptr<GameObject> Detach(GameObject* g);
     void Compact();
+
+    template <class F>
+    static GameObject* FindBelow(GameObject* g, F& stop) {
+        if (g->IsDestroyed()) return nullptr;
+        if (stop(g)) return g;
+        for (const auto& c : g->children_)
+            if (GameObject* h = FindBelow(c.get(), stop)) return h;
+        return nullptr;
+    }
 
     std::vector<std::unique_ptr<Scene>> scenes_;
     std::unique_ptr<Scene> survivors_;

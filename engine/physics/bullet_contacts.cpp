@@ -9,14 +9,19 @@ namespace engine::physics_detail {
 
 namespace {
 
-// The behaviours that hear about a collider's contacts: those of its object and,
-// when the body sits elsewhere, those of the body's object.
-std::vector<GameObject*> Receivers(Collider* c) {
-    std::vector<GameObject*> out{c->gameObject()};
-    if (Rigidbody* b = c->attachedRigidbody(); b && b->gameObject() != c->gameObject())
-        out.push_back(b->gameObject());
-    return out;
-}
+// The objects whose behaviours hear about a collider's contacts: its own and, when the
+// body sits elsewhere, the body's.
+struct Receivers {
+    GameObject* objects[2] = {};
+    int count = 0;
+    explicit Receivers(Collider* c) {
+        objects[count++] = c->gameObject();
+        if (Rigidbody* b = c->attachedRigidbody(); b && b->gameObject() != c->gameObject())
+            objects[count++] = b->gameObject();
+    }
+    GameObject* const* begin() const { return objects; }
+    GameObject* const* end() const { return objects + count; }
+};
 
 }  // namespace
 
@@ -42,8 +47,10 @@ void BulletWorld::CollectContacts() {
         Collider* cb = Resolve(ob, fp.m_index1);
         if (!ca || !cb || ca == cb) continue;
         const PairKey key = ca < cb ? PairKey{ca, cb} : PairKey{cb, ca};
-        if (!touchingNow_.insert(key).second) continue;  // once per pair per step
-        const bool fresh = !touching_.contains(key);
+        const auto at = std::lower_bound(touchingNow_.begin(), touchingNow_.end(), key);
+        if (at != touchingNow_.end() && *at == key) continue;  // once per pair per step
+        touchingNow_.insert(at, key);
+        const bool fresh = !std::binary_search(touching_.begin(), touching_.end(), key);
         const bool trigger = ca->isTrigger() || cb->isTrigger();
         Event e;
         if (trigger) {
@@ -70,6 +77,11 @@ void BulletWorld::CollectContacts() {
                 ob->getUserIndex() == kBodyObject
                     ? static_cast<const Rigidbody*>(ob->getUserPointer())->native_->preStepVelocity
                     : Vec3::zero;
+            for (std::vector<ContactPoint>* list : {&e.forA.contacts, &e.forB.contacts})
+                if (!spareContacts_.empty()) {
+                    *list = std::move(spareContacts_.back());
+                    spareContacts_.pop_back();
+                }
             e.forA.relativeVelocity = va - vb;
             e.forB.relativeVelocity = vb - va;
             for (int p = first; p < n; ++p) {
@@ -99,15 +111,17 @@ void BulletWorld::CollectContacts() {
 }
 
 void BulletWorld::Deliver() {
-    std::vector<Event> events;
+    // Handlers may step physics again: take the spare lists, hand them back when done.
+    std::vector<Event> events = std::move(deliveredEvents_);
+    events.clear();
     events.swap(events_);
-    auto side = [](EventKind kind, const Collision& c) {
+    std::vector<Ref<Behaviour>> behaviours = std::move(receivers_);
+    auto side = [&behaviours](EventKind kind, const Collision& c) {
         Collider* self = c.self.Get();
         if (!self || !self->inWorld()) return;  // gone or switched off by an earlier handler
         for (GameObject* g : Receivers(self)) {
-            std::vector<Ref<Behaviour>> behaviours;
-            for (Behaviour* b : g->GetComponents<Behaviour>())
-                behaviours.emplace_back(b);
+            behaviours.clear();
+            g->ForEachComponent<Behaviour>([&](Behaviour& b) { behaviours.emplace_back(&b); });
             Ref<GameObject> alive(g);
             for (auto& r : behaviours) {
                 Behaviour* b = r.Get();
@@ -131,6 +145,16 @@ void BulletWorld::Deliver() {
         side(e.kind, e.forA);
         side(e.kind, e.forB);
     }
+    behaviours.clear();
+    receivers_ = std::move(behaviours);
+    for (Event& e : events)
+        for (std::vector<ContactPoint>* list : {&e.forA.contacts, &e.forB.contacts})
+            if (list->capacity() > 0) {
+                list->clear();
+                spareContacts_.push_back(std::move(*list));
+            }
+    events.clear();
+    deliveredEvents_ = std::move(events);
 }
 
 }  // namespace engine::physics_detail

@@ -422,6 +422,27 @@ void BulletWorld::Rebuild(Rigidbody* b) {
     jointsPending_ = true;
 }
 
+// A body of one collider whose scale is animated (a breathing bone) swaps the shape in
+// place: taking the body out of the world every frame would drop its contacts and joints.
+// Its centre of mass is that collider's centre whatever the size, so only mass follows.
+bool BulletWorld::RescaleLoneChild(Rigidbody* b) {
+    BodyNative& n = *b->native_;
+    if (n.compound->getNumChildShapes() != 1) return false;
+    ColliderNative& cn = *n.children.front()->native_;
+    std::unique_ptr<btCollisionShape> old = std::move(cn.shape);
+    BuildShape(n.children.front());
+    if (!cn.shape || cn.shape->getShapeType() != old->getShapeType()) {
+        cn.shape = std::move(old);
+        return false;
+    }
+    btCompoundShapeChild& child = n.compound->getChildList()[0];
+    child.m_childShape = cn.shape.get();
+    child.m_childMargin = cn.shape->getMargin();
+    n.compound->updateChildTransform(0, child.m_transform, false);
+    ApplyBodyProperties(b);
+    return true;
+}
+
 void BulletWorld::ApplyBodyProperties(Rigidbody* b) {
     BodyNative& n = *b->native_;
     btRigidBody& rb = *n.body;
@@ -541,15 +562,19 @@ void BulletWorld::SyncTransforms() {
             Transform* ct = c->transform();
             if (ct->version() == cn.syncedVersion) continue;
             cn.syncedVersion = ct->version();
+            bool rescaled = false;
             if (!SameScale(ct->lossyScale(), cn.builtScale)) {
-                cn.shapeDirty = true;
-                QueueCollider(c);
-                rebuilt = true;
-                continue;
+                if (n.children.size() != 1 || !RescaleLoneChild(b)) {
+                    cn.shapeDirty = true;
+                    QueueCollider(c);
+                    rebuilt = true;
+                    continue;
+                }
+                rescaled = moved = true;
             }
             const Vector3 p = inv * (ct->TransformPoint(c->center()) - t->position());
             const Quaternion q = inv * ct->rotation();
-            if (glm::length(p - cn.localPos) < 1e-5f &&
+            if (!rescaled && glm::length(p - cn.localPos) < 1e-5f &&
                 std::fabs(glm::dot(q, cn.localRot)) > 0.999999f)
                 continue;
             cn.localPos = p;
@@ -583,7 +608,8 @@ void BulletWorld::SyncTransforms() {
 }
 
 void BulletWorld::WriteBack() {
-    std::vector<Rigidbody*> written;
+    std::vector<Rigidbody*>& written = written_;
+    written.clear();
     for (Rigidbody* b : bodies_) {
         BodyNative& n = *b->native_;
         if (!n.inWorld || b->isKinematic_) continue;

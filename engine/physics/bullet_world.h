@@ -3,8 +3,8 @@
 // state of colliders and bodies, and the conversions between GLM and Bullet.
 #include <btBulletDynamicsCommon.h>
 
+#include <functional>
 #include <memory>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -18,6 +18,7 @@ namespace engine {
 class Collider;
 class Rigidbody;
 class Joint;
+class Behaviour;
 }  // namespace engine
 
 namespace engine::physics_detail {
@@ -99,6 +100,7 @@ class BulletWorld {
     void Add(Rigidbody* b);
     void Remove(Rigidbody* b);
     void BodyStructureChanged(Rigidbody* b);
+    bool RescaleLoneChild(Rigidbody* b);
     void ApplyBodyProperties(Rigidbody* b);
     void Add(Joint* j);
     void Remove(Joint* j);
@@ -189,10 +191,9 @@ class BulletWorld {
         const Collider* a;
         const Collider* b;
         bool operator==(const PairKey& o) const { return a == o.a && b == o.b; }
-    };
-    struct PairHash {
-        size_t operator()(const PairKey& k) const {
-            return std::hash<const void*>()(k.a) * 31u ^ std::hash<const void*>()(k.b);
+        bool operator<(const PairKey& o) const {
+            const std::less<const void*> less;
+            return a != o.a ? less(a, o.a) : less(b, o.b);
         }
     };
     enum class EventKind { CollisionEnter, TriggerEnter, TriggerStay };
@@ -201,8 +202,14 @@ class BulletWorld {
         Collision forA;  // as seen from collider a (self = a)
         Collision forB;
     };
-    std::unordered_set<PairKey, PairHash> touching_, touchingNow_;
+    // Sorted, so that a step of steady contacts reuses their storage.
+    std::vector<PairKey> touching_, touchingNow_;
     std::vector<Event> events_;
+    // Kept between steps for their capacity.
+    std::vector<Event> deliveredEvents_;
+    std::vector<Ref<Behaviour>> receivers_;
+    std::vector<Rigidbody*> written_;
+    std::vector<std::vector<ContactPoint>> spareContacts_;
 };
 
 }  // namespace engine::physics_detail

@@ -65,10 +65,11 @@ std::vector<VirtualCamera*> VcamSystem::cameras() const {
 void VcamSystem::OnAfterLateUpdate() {
     const float scaled = Time::deltaTime();
     const float unscaled = Time::unscaledDeltaTime();
-    const auto brains = brains_;  // a brain's update may switch objects
-    for (const auto& r : brains)
+    stepping_ = brains_;  // a brain's update may switch objects; the copy keeps its storage
+    for (const auto& r : stepping_)
         if (CameraBrain* b = r.Get(); b && b->isActiveAndEnabled())
             b->Step(b->ignoreTimeScale ? unscaled : scaled);
+    stepping_.clear();
 }
 
 }  // namespace engine

@@ -32,6 +32,7 @@ class VcamSystem : public EngineSystem {
   private:
     std::vector<Ref<VirtualCamera>> cameras_;
     std::vector<Ref<CameraBrain>> brains_;
+    std::vector<Ref<CameraBrain>> stepping_;
     uint64_t nextActivation_ = 1;
 };
 

@@ -1,0 +1,87 @@
+// Settled physics runs every frame of play: contacts that stay, triggers that stay and
+// bodies whose bones breathe (scale animated) must neither touch the heap nor rebuild
+// what did not change.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/physics/raycast_hit.h"
+#include "engine/testing/counting_new.h"
+#include "physics_fixture.h"
+
+namespace phystest {
+
+// Counts trigger stays without a list, so the count itself needs no heap.
+class StayCounter : public engine::Behaviour {
+    RAILSHOT_COMPONENT(StayCounter, engine::Behaviour)
+  public:
+    int stays = 0;
+    void OnTriggerStay(engine::Collider*) override { ++stays; }
+};
+RAILSHOT_REGISTER_COMPONENT(StayCounter)
+
+}  // namespace phystest
+
+namespace {
+
+using engine::Collider;
+using engine::Physics;
+using engine::RaycastHit;
+using engine::Vector3;
+using phystest::Ball;
+using phystest::BodyOf;
+using phystest::Box;
+using phystest::StayCounter;
+
+class SteadyFramesTest : public phystest::PhysicsTest {};
+
+TEST_F(SteadyFramesTest, RestingContactsStayingTriggersAndBreathingBonesUseNoHeap) {
+    phystest::Ground();
+    Box("crate", {0, 0.5f, 0}, {1, 1, 1}, true);
+    auto* zone = Box("zone", {5, 0, 0}, {4, 2, 4}, false);
+    zone->GetComponent<Collider>()->SetIsTrigger(true);
+    auto* probe = Ball("probe", {5, 0, 0}, 0.5f, true);
+    BodyOf(probe)->SetIsKinematic(true);
+    auto* counter = probe->AddComponent<StayCounter>();
+    auto* bone = Box("bone", {-5, 3, 0}, {1, 1, 1}, true);
+    BodyOf(bone)->SetIsKinematic(true);
+    auto breathe = [&](int frame) {
+        const float s = 1.0f + 0.02f * std::sin(0.3f * static_cast<float>(frame));
+        bone->transform()->SetLocalScale({s, s, s});
+    };
+    for (int f = 0; f < 100; ++f) {
+        breathe(f);
+        h.StepFrames(1);
+    }
+    const int staysBefore = counter->stays;
+    const long before = engine::testing::AllocationCount().load();
+    for (int f = 100; f < 130; ++f) {
+        breathe(f);
+        h.StepFrames(1);
+    }
+    EXPECT_EQ(engine::testing::AllocationCount().load() - before, 0);
+    EXPECT_EQ(counter->stays - staysBefore, 30);
+}
+
+TEST_F(SteadyFramesTest, ARescaledBoneIsHitAtItsNewSize) {
+    struct Case {
+        float scale;
+        bool kinematic;
+    };
+    for (const Case c : {Case{3.0f, true}, Case{0.5f, true}, Case{2.0f, false}}) {
+        SCOPED_TRACE(c.scale);
+        auto* bone = Box("bone", {0, 10, 0}, {1, 1, 1}, true);
+        BodyOf(bone)->SetIsKinematic(c.kinematic);
+        BodyOf(bone)->SetUseGravity(false);
+        h.StepFrames(2);
+        bone->transform()->SetLocalScale({c.scale, c.scale, c.scale});
+        h.StepFrames(1);
+        RaycastHit hit;
+        const Vector3 at = bone->transform()->position();
+        ASSERT_TRUE(Physics::Raycast(at + Vector3(10, 0, 0), {-1, 0, 0}, hit));
+        EXPECT_NEAR(hit.point.x - at.x, 0.5f * c.scale, 1e-3f);
+        engine::World::Current().DestroyImmediate(bone);
+    }
+}
+
+}  // namespace
