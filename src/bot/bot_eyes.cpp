@@ -10,6 +10,7 @@
 #include "src/level/body_controller.h"
 #include "src/level/character_enemy.h"
 #include "src/shooting/shooting_controller.h"
+#include "src/shooting/touch_panel.h"
 
 namespace game {
 
@@ -32,6 +33,12 @@ bool BotEyes::Aiming() {
     return ShotCamera() != nullptr;
 }
 
+bool BotEyes::SightOnTarget() {
+    auto* world = engine::World::CurrentOrNull();
+    auto* sc = world ? world->FindObjectOfType<ShootingController>() : nullptr;
+    return sc && sc->sTouchPanel && sc->sTouchPanel->b_SightOnTarget && Aiming();
+}
+
 engine::Vector2 BotEyes::Crosshair(const engine::Camera& camera) {
     const engine::Rect r = camera.pixelRect();
     return {r.x + r.width * 0.5f, r.y + r.height * 0.5f};
@@ -48,7 +55,9 @@ std::vector<SeenHead> BotEyes::Heads(const engine::Camera& camera) {
         auto* enemy = part->sCharacterController
                           ? dynamic_cast<CharacterEnemy*>(part->sCharacterController.Get())
                           : part->gameObject()->GetComponentInParent<CharacterEnemy>();
-        if (!enemy || enemy->b_IsDie) continue;
+        // An enemy of a later stop stands still, out of the fight and unharmed by shots:
+        // a player leaves it for the ones firing now.
+        if (!enemy || enemy->b_IsDie || !enemy->b_Start || enemy->b_God) continue;
         const engine::Vector3 p = camera.WorldToScreenPoint(part->transform()->position());
         if (p.z <= camera.nearClipPlane || p.x < r.x || p.y < r.y || p.x > r.x + r.width ||
             p.y > r.y + r.height)

@@ -30,6 +30,8 @@ class BotEyes {
     // The heads of the living enemies in front of `camera` and inside its rectangle,
     // nearest the crosshair first.
     static std::vector<SeenHead> Heads(const engine::Camera& camera);
+    // The sight shows red: the crosshair rests on a target and the gun fires.
+    static bool SightOnTarget();
     // Where the crosshair sits: the centre of the camera's rectangle.
     static engine::Vector2 Crosshair(const engine::Camera& camera);
     // The centre of an active UI element's rectangle on screen; none when the path

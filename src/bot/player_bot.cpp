@@ -31,6 +31,8 @@ constexpr float kKillSeen = 0.5f;
 constexpr float kDeveloperKeySeconds = 6.0f;
 // The sight is on a head within this share of the screen height.
 constexpr float kOnTarget = 0.03f;
+// Nearer than this (units) a head's size on screen no longer shrinks the aim error.
+constexpr float kNearDistance = 15.0f;
 
 bool Showing(const char* name) {
     engine::GameObject* g = engine::GameObject::Find(name);
@@ -69,9 +71,10 @@ PlayerBot::~PlayerBot() {
     hands_.ReleaseKeys();
 }
 
-engine::Vector2 PlayerBot::NewAimOffset() {
+engine::Vector2 PlayerBot::NewAimOffset(float distance) {
     std::normal_distribution<float> spread(0.0f, skill_.aimError);
-    const float h = engine::Camera::ScreenSize().y;
+    // A far head is small on screen: the hand's error shrinks with it.
+    const float h = engine::Camera::ScreenSize().y * std::min(1.0f, kNearDistance / distance);
     return {spread(rng_) * h, spread(rng_) * h};
 }
 
@@ -161,7 +164,7 @@ void PlayerBot::Aim() {
         target_ = kept->who;
         targetSince_ = now;
         onTargetAt_ = 0.0f;
-        aimOffset_ = NewAimOffset();
+        aimOffset_ = NewAimOffset(kept->distance);
     }
     if (kept == order.end() && target_ && hands_.down() && camera == targetCamera_) {
         // The target fell (out of the same view): lift the finger, the next touch opens
@@ -178,7 +181,7 @@ void PlayerBot::Aim() {
         targetSince_ = now;
         onTargetAt_ = 0.0f;
         target_ = kept->who;
-        aimOffset_ = NewAimOffset();
+        aimOffset_ = NewAimOffset(kept->distance);
         reactUntil_ = now + skill_.reactionSeconds;
     }
     const engine::Vector2 crosshair = BotEyes::Crosshair(*camera);
@@ -197,12 +200,25 @@ void PlayerBot::Aim() {
     }
     if (now < reactUntil_) return;
     const engine::Vector2 error = kept->screen + aimOffset_ - crosshair;
-    if (glm::length(kept->screen - crosshair) < kOnTarget * engine::Camera::ScreenSize().y)
+    const bool red = BotEyes::SightOnTarget();
+    if (red || glm::length(kept->screen - crosshair) < kOnTarget * engine::Camera::ScreenSize().y)
         onTargetAt_ = now;
-    // Close enough is left alone: chasing the last pixels against the recoil only walks
-    // the finger off the screen.
-    if (glm::length(error) < kOnTarget * 0.5f * engine::Camera::ScreenSize().y) return;
+    // Close enough and firing is left alone: chasing the last pixels against the recoil
+    // only walks the finger off the screen.
+    if (glm::length(error) < kOnTarget * 0.5f * engine::Camera::ScreenSize().y) {
+        if (red) {
+            settledAt_ = now;
+            return;
+        }
+        // Settled beside the head with a white sight: once it has seen that for a
+        // reaction time, the hand corrects its error.
+        if (now - settledAt_ < skill_.reactionSeconds) return;
+        aimOffset_ *= 0.5f;
+        settledAt_ = now;
+    }
     engine::Vector2 step = error * skill_.aimGain;
+    // A screen moves by whole pixels: a smaller step would never arrive.
+    if (glm::length(step) < 1.0f && glm::length(error) >= 1.0f) step = glm::normalize(error);
     const float cap = kMaxDragPerFrame * engine::Camera::ScreenSize().y;
     if (glm::length(step) > cap) step *= cap / glm::length(step);
     const engine::Vector2 screen = engine::Camera::ScreenSize();

@@ -43,7 +43,7 @@ class PlayerBot {
   private:
     bool PressScreenButton();
     void Aim();
-    engine::Vector2 NewAimOffset();
+    engine::Vector2 NewAimOffset(float distance);
 
     BotSkill skill_;
     std::mt19937_64 rng_;
@@ -66,6 +66,7 @@ class PlayerBot {
     float progressAt_ = 0.0f;  // the last kill, or the last time no head was in sight  // the sight
                                // was last on the target's head
     float idleSince_ = -1.0f;
+    float settledAt_ = 0.0f;  // the sight last came to rest near the target, or was red
 };
 
 }  // namespace game

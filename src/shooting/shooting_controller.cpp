@@ -251,6 +251,7 @@ void ShootingController::OnTouchDown(engine::Vector2, engine::Vector2) {
 
 void ShootingController::OnTouchUp(engine::Vector2, engine::Vector2) {
     if (!b_CanTouch) return;
+    if (sTouchPanel) sTouchPanel->SetSightOnTarget(false);
     ChangeCameraState(CameraState::CombatIdle);
     SetAim(false);
     SetShoting(false);
@@ -327,7 +328,7 @@ void ShootingController::OnUpdateRotation(engine::Vector2 position, engine::Vect
     float radius = 0.0f;
     switch (temp_Weapon->en_ShotType) {
         case ShotType::Common:
-            radius = 0.1f;
+            radius = kCrosshairRadius;
             break;
         case ShotType::Grapeshot:
             radius = 0.6f;
@@ -350,6 +351,8 @@ void ShootingController::OnUpdateRotation(engine::Vector2 position, engine::Vect
                                         lm_Layer, engine::QueryTriggerInteraction::Ignore);
     }
     SetShoting(onTarget && b_CanShoting);
+    // The sight turns red while a shot would land: the player sees why it fires or not.
+    if (sTouchPanel) sTouchPanel->SetSightOnTarget(onTarget && b_CanShoting);
 }
 
 void ShootingController::DoShoting(BulletController* bullet) {
@@ -425,9 +428,22 @@ void ShootingController::DoShoting(BulletController* bullet) {
                             FirePostion = glm::normalize(aim - from);
                     }
                 } else {
-                    FirePostion = {camFwd.x + j1 * 0.015f,
-                                   camFwd.y + f_aim_jump * temp_Weapon->AimJumpY * 0.5f,
-                                   camFwd.z + j2 * 0.015f};
+                    // The muzzle sits below and beside the eye: a shot parallel to the view
+                    // passes under a far head the crosshair rests on. Aim it at that point.
+                    engine::Vector3 dir = camFwd;
+                    engine::RaycastHit hit;
+                    if (muzzle &&
+                        engine::Physics::SphereCast(camPos, kCrosshairRadius, camFwd, hit,
+                                                    kFireReach, lm_Layer,
+                                                    engine::QueryTriggerInteraction::Ignore) &&
+                        hit.distance > 0.0f) {
+                        const engine::Vector3 to = camPos + camFwd * hit.distance;
+                        const engine::Vector3 from = bullet->transform()->position();
+                        if (glm::length(to - from) > 1e-5f) dir = glm::normalize(to - from);
+                    }
+                    FirePostion = {dir.x + j1 * 0.015f,
+                                   dir.y + f_aim_jump * temp_Weapon->AimJumpY * 0.5f,
+                                   dir.z + j2 * 0.015f};
                 }
                 if (glm::length(FirePostion) < 1e-6f) FirePostion = camFwd;
                 bullet->transform()->SetForward(FirePostion);

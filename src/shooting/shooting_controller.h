@@ -25,7 +25,8 @@ class ShootingController : public engine::Behaviour {
     // Layers 12, 13, 15, 18, 19 and 21: what the crosshair may rest on to fire.
     static constexpr uint32_t kFireLayers = 0x2cb000;
     static constexpr float kFireReach = 500.0f;
-    static constexpr float kRecoilDecay = 0.015f;  // per 0.01 s
+    static constexpr float kCrosshairRadius = 0.1f;  // what a common gun's fire test sweeps
+    static constexpr float kRecoilDecay = 0.015f;    // per 0.01 s
     static constexpr int kMaxDamage = 1000000000;
     static constexpr int kFirstPersonLayer = 16;
     static constexpr float kViewRestY = 1.3f;  // local height of the aiming pivot
