@@ -257,6 +257,7 @@ namespace {
 // A minute of fire at a wall with the weapons whose bullets come back in pieces or late:
 // the number of objects stops growing once the pool has enough.
 TEST_F(WeaponControllerTest, AMinuteOfFireKeepsTheObjectCountFlat) {
+    constexpr size_t kOneVolley = 12;  // objects: a shotgun carrier, its pellets and effects
     auto* wall = GameObject::Create("wall");
     wall->transform()->SetPosition({0, 0, 15});
     wall->AddComponent<engine::BoxCollider>()->SetSize({40, 40, 1});
@@ -275,10 +276,14 @@ TEST_F(WeaponControllerTest, AMinuteOfFireKeepsTheObjectCountFlat) {
         auto objects = [this] {
             return h.world().FindObjectsOfType<engine::Transform>(true).size();
         };
-        h.StepSeconds(20.0f);
+        h.StepSeconds(30.0f);
         const size_t settled = objects();
-        h.StepSeconds(40.0f);
-        EXPECT_LE(objects(), settled);
+        const int shotsThen = shots;
+        h.StepSeconds(30.0f);
+        // The pool may still grow by about one volley when bursts happen to overlap (how
+        // often depends on the spread's random draws); a leak grows with every shot.
+        EXPECT_LE(objects(), settled + kOneVolley);
+        EXPECT_GT(shots - shotsThen, 2 * static_cast<int>(kOneVolley));
         EXPECT_GT(shots, 60 * 2);
         hands->an_Weapon->SetBool("b_shoting", false);
         h.world().DestroyImmediate(go);
