@@ -44,14 +44,7 @@ void AwardShootingController::Awake() {
                 kTouchPanelPath, canvas->transform(), {}, PanelManager::OpenType::FadeIn, 0.3f));
     }
     if (sTouchPanel) {
-        sTouchPanel->ED_OnTouchDown.Add(
-            [this](engine::Vector2 p, engine::Vector2 u) { OnTouchDown(p, u); });
-        sTouchPanel->ED_OnUpdatePointer.Add(
-            [this](engine::Vector2 p, engine::Vector2 u) { OnUpdatePointer(p, u); });
-        sTouchPanel->ED_OnUpdateRotation.Add(
-            [this](engine::Vector2 p, engine::Vector2 u) { OnUpdateRotation(p, u); });
-        sTouchPanel->ED_OnTouchUp.Add(
-            [this](engine::Vector2 p, engine::Vector2 u) { OnTouchUp(p, u); });
+        ListenToTouch(*sTouchPanel, this);
         sTouchPanel->b_CanDrag = true;
     } else {
         engine::Log::Error("AwardShootingController: no touch panel \"{}\"", kTouchPanelPath);

@@ -52,14 +52,7 @@ void ShootingController::Awake() {
         f_CameraOffectY = e.y;
     }
     if (sTouchPanel) {
-        sTouchPanel->ED_OnTouchDown.Add(
-            [this](engine::Vector2 p, engine::Vector2 u) { OnTouchDown(p, u); });
-        sTouchPanel->ED_OnUpdatePointer.Add(
-            [this](engine::Vector2 p, engine::Vector2 u) { OnUpdatePointer(p, u); });
-        sTouchPanel->ED_OnUpdateRotation.Add(
-            [this](engine::Vector2 p, engine::Vector2 u) { OnUpdateRotation(p, u); });
-        sTouchPanel->ED_OnTouchUp.Add(
-            [this](engine::Vector2 p, engine::Vector2 u) { OnTouchUp(p, u); });
+        ListenToTouch(*sTouchPanel, this);
     }
     TimerManager::Instance()
         ->DoTime(0.1f, 0.01f, ED_Void([this] { RestoreRecoil(); }))

@@ -54,4 +54,17 @@ class TouchPanel : public TouchWidget {
     void FadeSight(float to, float delay);
 };
 
+// Hands the panel's four pointer events to a shooter's handlers of the same names.
+template <class Shooter>
+void ListenToTouch(TouchPanel& panel, Shooter* shooter) {
+    panel.ED_OnTouchDown.Add(
+        [shooter](engine::Vector2 p, engine::Vector2 u) { shooter->OnTouchDown(p, u); });
+    panel.ED_OnUpdatePointer.Add(
+        [shooter](engine::Vector2 p, engine::Vector2 u) { shooter->OnUpdatePointer(p, u); });
+    panel.ED_OnUpdateRotation.Add(
+        [shooter](engine::Vector2 p, engine::Vector2 u) { shooter->OnUpdateRotation(p, u); });
+    panel.ED_OnTouchUp.Add(
+        [shooter](engine::Vector2 p, engine::Vector2 u) { shooter->OnTouchUp(p, u); });
+}
+
 }  // namespace game
