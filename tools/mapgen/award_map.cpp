@@ -11,24 +11,11 @@
 namespace mapgen {
 namespace {
 
+constexpr uint32_t kAwardSalt = 0x7f4a7c15u;
+
 constexpr float kPi = 3.14159265f;
 constexpr int kPropLayer = 22;
 constexpr const char* kMat = "Entities/Materials/map/award_";
-
-class Rng {
-  public:
-    explicit Rng(unsigned seed) : s_(seed * 2654435761u + 0x7f4a7c15u) {}
-    float Next() {
-        s_ ^= s_ << 13;
-        s_ ^= s_ >> 17;
-        s_ ^= s_ << 5;
-        return static_cast<float>(s_ & 0xffffff) / static_cast<float>(0x1000000);
-    }
-    float Range(float a, float b) { return a + (b - a) * Next(); }
-
-  private:
-    uint32_t s_;
-};
 
 std::string Mat(const std::string& what) {
     return kMat + what;
@@ -164,7 +151,7 @@ struct Writer {
     }
 
     J Scenery() const {
-        Rng rng(map.seed);
+        Rng rng(map.seed, kAwardSalt);
         J items = J::array();
         float cx = 0, cz = 0;
         for (const auto& p : route) {

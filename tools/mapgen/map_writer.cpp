@@ -16,28 +16,14 @@
 namespace mapgen {
 namespace {
 
+constexpr uint32_t kMapSalt = 0x9e3779b9u;
+
 constexpr float kPi = 3.14159265f;
 // Half a body's width seen from a stop, degrees: an enemy this far past the aim's reach
 // can still be hit at its edge.
 constexpr float kBodyDegrees = 1.0f;
 // Heights above the ground of the aim's eye at a stop and of an enemy's chest.
 constexpr float kEyeHeight = 1.6f, kChestHeight = 1.2f;
-
-// A small fixed generator: the scenery must not depend on the library's engines.
-class Rng {
-  public:
-    explicit Rng(unsigned seed) : s_(seed * 2654435761u + 0x9e3779b9u) {}
-    float Next() {  // [0, 1)
-        s_ ^= s_ << 13;
-        s_ ^= s_ >> 17;
-        s_ ^= s_ << 5;
-        return static_cast<float>(s_ & 0xffffff) / static_cast<float>(0x1000000);
-    }
-    float Range(float a, float b) { return a + (b - a) * Next(); }
-
-  private:
-    uint32_t s_;
-};
 
 // Every scenery colour comes from the shared table, so maps match the models set in them.
 using modelkit::Colour;
@@ -360,7 +346,7 @@ struct Builder {
     // The sky: a sea far below with islands, and banks of cloud
     // kept out of the way of the enemies.
     J AirScenery() const {
-        Rng rng(map.seed);
+        Rng rng(map.seed, kMapSalt);
         const Node& first = map.nodes.front();
         J items = J::array();
         items.push_back(
@@ -398,7 +384,7 @@ struct Builder {
 
     J Scenery() const {
         if (map.theme == "air") return AirScenery();
-        Rng rng(map.seed);
+        Rng rng(map.seed, kMapSalt);
         J items = J::array();
         float cx = 0, cz = 0;
         for (const auto& p : route) {

@@ -2,6 +2,7 @@
 // What the map tool's source scripts share: statements one a line with '#' comments,
 // numbers read strictly, errors naming the file and the line; and the JSON the writers
 // share (three decimals, so that every compiler writes the same files).
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -15,6 +16,23 @@ bool ToFloat(const std::string& s, float& out);
 double R(double v);
 J V3(double x, double y, double z);
 std::string Dump(const J& j);
+
+// A small fixed generator (xorshift): the scenery must not depend on the library's
+// engines. `salt` keeps each writer's sequence what it was.
+class Rng {
+  public:
+    Rng(unsigned seed, uint32_t salt) : s_(seed * 2654435761u + salt) {}
+    float Next() {  // [0, 1)
+        s_ ^= s_ << 13;
+        s_ ^= s_ >> 17;
+        s_ ^= s_ << 5;
+        return static_cast<float>(s_ & 0xffffff) / static_cast<float>(0x1000000);
+    }
+    float Range(float a, float b) { return a + (b - a) * Next(); }
+
+  private:
+    uint32_t s_;
+};
 
 // One statement: its words (the first is the operation) and where it stands.
 struct Statement {
