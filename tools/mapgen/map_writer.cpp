@@ -19,9 +19,9 @@ namespace {
 constexpr uint32_t kMapSalt = 0x9e3779b9u;
 
 constexpr float kPi = 3.14159265f;
-// Half a body's width seen from a stop, degrees: an enemy this far past the aim's reach
-// can still be hit at its edge.
-constexpr float kBodyDegrees = 1.0f;
+// Every enemy's head must lie this far inside the aim's reach, degrees: a head sways as
+// its body breathes and ducks, and a player aims for it.
+constexpr float kHeadMargin = 0.5f;
 // Heights above the ground of the aim's eye at a stop and of an enemy's chest.
 constexpr float kEyeHeight = 1.6f, kChestHeight = 1.2f;
 
@@ -278,7 +278,7 @@ struct Builder {
         }
         auto centre = [&](const std::vector<float>& v, float reach, const char* what) {
             const auto [lo, hi] = std::minmax_element(v.begin(), v.end());
-            if ((*hi - *lo) / 2 > reach + kBodyDegrees)
+            if ((*hi - *lo) / 2 > reach - kHeadMargin)
                 errorsOut->push_back(where + ": its enemies spread over " +
                                      std::to_string(static_cast<int>(*hi - *lo)) + " degrees " +
                                      what + ", wider than the aim's reach");

@@ -192,15 +192,15 @@ TEST_F(Maps, EveryEnemyIsInViewOfItsStopAndNotHiddenBehindCover) {
                 EXPECT_LT(std::abs(off), 16.0f)
                     << "stop " << node->i_NodeIndex << " " << enemy->gameObject()->name();
                 // And within the aim's reach about the stop's aim heading (its path's turn
-                // plus the settings' fixed offset), give or take half a body.
+                // plus the settings' fixed offset): a player can put the sight on every head.
                 const GameSetting& s = GameSetting::Instance();
                 const engine::Vector3 base = node->sPath->transform()->localEulerAngles();
                 const float across = std::remainder(off - base.y - s.Camare_X_Offect, 360.0f);
                 const float up = std::atan2(to.y, std::hypot(to.x, to.z)) * 57.29578f;
                 const float down = std::remainder(-up - base.x - s.Camare_Y_Offect, 360.0f);
-                EXPECT_LE(std::abs(across), s.CamareMaxAngle_X + 1.5f)
+                EXPECT_LE(std::abs(across), s.CamareMaxAngle_X)
                     << "stop " << node->i_NodeIndex << " " << enemy->gameObject()->name();
-                EXPECT_LE(std::abs(down), s.CamareMaxAngle_Y + 1.5f)
+                EXPECT_LE(std::abs(down), s.CamareMaxAngle_Y)
                     << "stop " << node->i_NodeIndex << " " << enemy->gameObject()->name();
                 engine::RaycastHit hit;
                 ASSERT_TRUE(engine::Physics::Raycast(
