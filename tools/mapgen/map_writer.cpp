@@ -24,6 +24,9 @@ constexpr float kPi = 3.14159265f;
 constexpr float kHeadMargin = 0.5f;
 // Heights above the ground of the aim's eye at a stop and of an enemy's chest.
 constexpr float kEyeHeight = 1.6f, kChestHeight = 1.2f;
+// The aiming camera's eye at rest and a standing enemy's head, above the ground; how much
+// of the head must show over a cover.
+constexpr float kAimEyeHeight = 1.3f, kHeadHeight = 1.6f, kHeadShowing = 0.05f;
 
 // Every scenery colour comes from the shared table, so maps match the models set in them.
 using modelkit::Colour;
@@ -83,7 +86,7 @@ std::array<float, 3> CoverSize(const std::string& model) {
     if (model == "prop_barrier") return {1.0f, 0.3f, 1.0f};
     if (model == "prop_fence") return {1.25f, 0.12f, 1.2f};
     if (model == "prop_tyres") return {0.6f, 0.6f, 0.9f};
-    if (model == "prop_car_wreck") return {2.1f, 1.0f, 1.5f};
+    if (model == "prop_car_wreck") return {2.05f, 0.95f, 1.35f};
     if (model == "prop_container") return {3.0f, 1.2f, 2.6f};
     if (model == "prop_barrel") return {0.35f, 0.35f, 1.1f};
     return {0.5f, 0.5f, 1.0f};
@@ -156,10 +159,14 @@ struct Builder {
                         {"f_Delay", R(e.delay)}};
         if (!e.skin.empty()) controller["str_DropOutSkin"] = e.skin;
         if (e.air) return Helicopter(e, controller, character, yaw, index);
+        // The script's track is a world offset; the enemy's object turns to face the stop.
+        const float a = yaw * kPi / 180.0f;
+        const float trackX = e.trackX * std::cos(a) - e.trackZ * std::sin(a);
+        const float trackZ = e.trackX * std::sin(a) + e.trackZ * std::cos(a);
         J track = {{"type", "DollyPath"},
                    {"smooth", false},
                    {"waypoints", J::array({{{"position", V3(0, 0, 0)}},
-                                           {{"position", V3(e.trackX, 0, e.trackZ)}}})}};
+                                           {{"position", V3(trackX, 0, trackZ)}}})}};
         J children = J::array({{{"name", "Path"}, {"components", J::array({track})}},
                                {{"name", "Move"},
                                 {"components", J::array({{{"type", "DollyCart"}}})},
@@ -290,6 +297,43 @@ struct Builder {
         return {-up, yaw - aimOffset, 0.0f};
     }
 
+    // A standing enemy's head shows over its cover from the stop, and no enemy stands
+    // inside a cover: else bullets meet the cover and it can never be hit.
+    void CheckCover(const Node& n, const std::string& where) const {
+        auto inside = [](const mapgen::Piece& c, float x, float z, float grow) {
+            const auto s = CoverSize(c.model);
+            const float a = c.yaw * kPi / 180.0f, dx = x - c.x, dz = z - c.z;
+            const float lx = std::cos(a) * dx - std::sin(a) * dz;
+            const float lz = std::sin(a) * dx + std::cos(a) * dz;
+            return std::abs(lx) < s[0] + grow && std::abs(lz) < s[1] + grow;
+        };
+        for (size_t k = 0; k < n.enemies.size(); ++k) {
+            const mapgen::Enemy& e = n.enemies[k];
+            if (e.air) continue;
+            const std::string who = where + " enemy " + std::to_string(k + 1);
+            for (const auto& [x, z] : {std::pair{e.x, e.z}, {e.x + e.trackX, e.z + e.trackZ}})
+                for (const mapgen::Piece& c : n.pieces) {
+                    if (!c.cover) continue;
+                    if (inside(c, x, z, 0.0f)) {
+                        errorsOut->push_back(who + " stands inside its cover " + c.model);
+                        continue;
+                    }
+                    const float height = CoverSize(c.model)[2];
+                    for (int step = 1; step < 64; ++step) {
+                        const float t = step / 64.0f;
+                        const float px = n.shotX + (x - n.shotX) * t;
+                        const float pz = n.shotZ + (z - n.shotZ) * t;
+                        const float py = e.y + kAimEyeHeight + (kHeadHeight - kAimEyeHeight) * t;
+                        if (inside(c, px, pz, 0.0f) && py < e.y + height + kHeadShowing) {
+                            errorsOut->push_back(who + ": its cover " + c.model +
+                                                 " hides its head from the stop");
+                            break;
+                        }
+                    }
+                }
+        }
+    }
+
     J NodeObject(size_t i) const {
         const Node& n = map.nodes[i];
         const std::string path = "node_" + std::to_string(i);
@@ -305,6 +349,7 @@ struct Builder {
         // (after the settings' fixed offset): turn that object so the reach is centred on
         // this stop's enemies, and its run's points the other way so the run is unchanged.
         const engine::Vector3 aim = AimAngles(n, map.name + " stop " + std::to_string(i + 1));
+        CheckCover(n, map.name + " stop " + std::to_string(i + 1));
         const engine::Quaternion back = glm::inverse(engine::QuatFromEuler(aim));
         for (J& w : waypoints) {
             const engine::Vector3 p = back * engine::Vector3(w["position"][0].get<float>(), 0.0f,
