@@ -400,6 +400,13 @@ void ShootingController::DoShoting(BulletController* bullet) {
             ShotCamera ? ShotCamera->transform()->position() : bullet->transform()->position();
         const engine::Vector3 camFwd =
             ShotCamera ? ShotCamera->transform()->forward() : engine::Vector3(0, 0, 1);
+        if (ShotCamera && temp_Weapon->en_ShotType == ShotType::Common) {
+            // A shot leaves along the line of sight, level with the muzzle: from the muzzle
+            // itself, below the eye, it meets the top of a cover the sight looks over.
+            const float depth =
+                std::max(glm::dot(bullet->transform()->position() - camPos, camFwd), 0.2f);
+            bullet->transform()->SetPosition(camPos + camFwd * depth);
+        }
         const float j1 = engine::Random::Range(-f_aim_jump, f_aim_jump);
         const float j2 = engine::Random::Range(-f_aim_jump, f_aim_jump);
         switch (temp_Weapon->en_ShotType) {

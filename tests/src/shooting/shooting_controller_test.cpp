@@ -10,6 +10,7 @@
 #include "engine/store/preferences.h"
 #include "engine/testing/harness.h"
 #include "src/archive/goods_manager.h"
+#include "src/config/game_setting.h"
 #include "src/level/character_enemy.h"
 #include "src/level/node_data.h"
 #include "src/platform/sound_2d.h"
@@ -161,7 +162,8 @@ TEST_F(ShootingControllerTest, HeldOnATargetBulletsCarryTheRuleDamageAndRecoilSt
         maxRecoil = std::max(maxRecoil, sc->f_aim_jump);
         maxKick = std::max(maxKick, sc->tran_ShotView->localPosition().y);
     }
-    EXPECT_GT(maxKick, ShootingController::kViewRestY + 0.1f);
+    EXPECT_GT(maxKick,
+              ShootingController::kViewRestY + GameSetting::Instance().f_VibrationAmplitude * 0.5f);
     ASSERT_GE(shots.size(), 5u);
     const int low = ShootingController::ShotDamage(7, row->DamageLevel, 0);
     const int high = ShootingController::ShotDamage(7, row->DamageLevel, 9);
@@ -212,6 +214,10 @@ TEST_F(ShootingControllerTest, ThroughTheSightBulletsFlyAtTheCrosshair) {
         const Vector3 dir = glm::normalize(sc->FirePostion);
         const Vector3 closest = from + dir * glm::dot(target - from, dir);
         EXPECT_LT(glm::length(closest - target), 0.5f);
+        // It leaves from the line of sight: from the muzzle below it, a shot at a head just
+        // over a cover hits the cover.
+        const Vector3 eye = sc->ShotCamera->transform()->InverseTransformPoint(from);
+        EXPECT_LT(std::hypot(eye.x, eye.y), 0.01f) << "the shot leaves off the line of sight";
         sc->OnTouchUp({}, {});
         h.StepSeconds(0.4f);
         EXPECT_LT(glm::length(wc->transform()->localPosition()), 1e-4f) << "not back at the hip";
