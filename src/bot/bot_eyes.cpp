@@ -5,6 +5,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 #include "src/level/body_controller.h"
@@ -30,7 +31,12 @@ engine::Camera* BotEyes::Camera() {
 }
 
 bool BotEyes::Aiming() {
-    return ShotCamera() != nullptr;
+    if (!ShotCamera()) return false;
+    // The finger steers only once the sight shows: travel before that is lost.
+    auto* sc = engine::World::Current().FindObjectOfType<ShootingController>();
+    const engine::CanvasGroup* sight =
+        sc && sc->sTouchPanel ? sc->sTouchPanel->Group_Sight.Get() : nullptr;
+    return !sight || sight->alpha > 0.0f;
 }
 
 bool BotEyes::SightOnTarget() {
@@ -49,22 +55,41 @@ std::vector<SeenHead> BotEyes::Heads(const engine::Camera& camera) {
     auto* world = engine::World::CurrentOrNull();
     if (!world) return out;
     const engine::Rect r = camera.pixelRect();
-    for (BodyCharacter* part : world->FindObjectsOfType<BodyCharacter>()) {
-        if (!part->b_Head) continue;
+    const engine::Vector2 c = Crosshair(camera);
+    auto onScreen = [&](const engine::Vector3& p) {
+        return p.z > camera.nearClipPlane && p.x >= r.x && p.y >= r.y && p.x <= r.x + r.width &&
+               p.y <= r.y + r.height;
+    };
+    const std::vector<BodyCharacter*> parts = world->FindObjectsOfType<BodyCharacter>();
+    auto enemyOf = [](BodyCharacter* part) -> CharacterEnemy* {
         // A part made before its character finds it at its first hit: look it up here.
-        auto* enemy = part->sCharacterController
-                          ? dynamic_cast<CharacterEnemy*>(part->sCharacterController.Get())
-                          : part->gameObject()->GetComponentInParent<CharacterEnemy>();
+        return part->sCharacterController
+                   ? dynamic_cast<CharacterEnemy*>(part->sCharacterController.Get())
+                   : part->gameObject()->GetComponentInParent<CharacterEnemy>();
+    };
+    std::vector<CharacterEnemy*> owners;
+    owners.reserve(parts.size());
+    for (BodyCharacter* part : parts)
+        owners.push_back(enemyOf(part));
+    for (size_t i = 0; i < parts.size(); ++i) {
+        BodyCharacter* part = parts[i];
+        if (!part->b_Head) continue;
+        CharacterEnemy* enemy = owners[i];
         // An enemy of a later stop stands still, out of the fight and unharmed by shots:
         // a player leaves it for the ones firing now.
         if (!enemy || enemy->b_IsDie || !enemy->b_Start || enemy->b_God) continue;
         const engine::Vector3 p = camera.WorldToScreenPoint(part->transform()->position());
-        if (p.z <= camera.nearClipPlane || p.x < r.x || p.y < r.y || p.x > r.x + r.width ||
-            p.y > r.y + r.height)
-            continue;
-        out.push_back({{p.x, p.y}, p.z, enemy});
+        if (!onScreen(p)) continue;
+        SeenHead seen{{p.x, p.y}, {p.x, p.y}, p.z, enemy->f_Hp, enemy};
+        for (size_t k = 0; k < parts.size(); ++k) {
+            if (k == i || owners[k] != enemy) continue;
+            const engine::Vector3 q = camera.WorldToScreenPoint(parts[k]->transform()->position());
+            if (onScreen(q) &&
+                glm::distance(engine::Vector2(q.x, q.y), c) < glm::distance(seen.body, c))
+                seen.body = {q.x, q.y};
+        }
+        out.push_back(seen);
     }
-    const engine::Vector2 c = Crosshair(camera);
     std::stable_sort(out.begin(), out.end(), [c](const SeenHead& a, const SeenHead& b) {
         return glm::distance(a.screen, c) < glm::distance(b.screen, c);
     });

@@ -16,7 +16,9 @@ namespace game {
 
 struct SeenHead {
     engine::Vector2 screen{0.0f};  // pixels, origin bottom-left
+    engine::Vector2 body{0.0f};    // its body part nearest the crosshair, on screen
     float distance = 0.0f;         // units in front of the camera
+    int health = 0;                // what its health bar shows
     const void* who = nullptr;     // the same enemy from frame to frame; never dereferenced
 };
 
@@ -28,7 +30,7 @@ class BotEyes {
     // The aiming camera is on: the view is through the sight.
     static bool Aiming();
     // The heads of the living enemies in front of `camera` and inside its rectangle,
-    // nearest the crosshair first.
+    // nearest the crosshair first, each with the nearest part of its body.
     static std::vector<SeenHead> Heads(const engine::Camera& camera);
     // The sight shows red: the crosshair rests on a target and the gun fires.
     static bool SightOnTarget();

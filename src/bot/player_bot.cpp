@@ -1,6 +1,8 @@
 #include "src/bot/player_bot.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 #include "engine/core/application.h"
 #include "engine/core/game_object.h"
@@ -31,6 +33,12 @@ constexpr float kKillSeen = 0.5f;
 constexpr float kDeveloperKeySeconds = 6.0f;
 // The sight is on a head within this share of the screen height.
 constexpr float kOnTarget = 0.03f;
+// A red sight this long without the target's health bar moving is on its cover.
+constexpr float kRedWithoutHarmSeconds = 0.8f;
+// Over this long, a finger that travelled this share of the screen height while its
+// target stayed put has come to the end of the aim's reach.
+constexpr float kReachWatchSeconds = 0.3f;
+constexpr float kReachTravel = 0.012f;
 // Nearer than this (units) a head's size on screen no longer shrinks the aim error.
 constexpr float kNearDistance = 15.0f;
 
@@ -54,6 +62,14 @@ bool RocketCharged() {
 engine::Vector2 PlayArea() {
     const engine::Vector2 screen = engine::Camera::ScreenSize();
     return {screen.x * 0.5f, screen.y * 0.46f};
+}
+
+// Where a finger lands to drag the sight by `toward` pixels: the play area, shifted
+// away from the target by up to a quarter of the screen across and a tenth up or down.
+engine::Vector2 GripFor(engine::Vector2 toward) {
+    const engine::Vector2 screen = engine::Camera::ScreenSize();
+    const engine::Vector2 room(screen.x * 0.25f, screen.y * 0.1f);
+    return PlayArea() - glm::clamp(toward, -room, room);
 }
 
 }  // namespace
@@ -165,6 +181,9 @@ void PlayerBot::Aim() {
         targetSince_ = now;
         onTargetAt_ = 0.0f;
         aimOffset_ = NewAimOffset(kept->distance);
+        stall_ = engine::Vector2(0.0f);
+        watchAt_ = -1.0f;
+        redSince_ = -1.0f;
     }
     if (kept == order.end() && target_ && hands_.down() && camera == targetCamera_) {
         // The target fell (out of the same view): lift the finger, the next touch opens
@@ -183,13 +202,18 @@ void PlayerBot::Aim() {
         target_ = kept->who;
         aimOffset_ = NewAimOffset(kept->distance);
         reactUntil_ = now + skill_.reactionSeconds;
+        stall_ = engine::Vector2(0.0f);
+        watchAt_ = -1.0f;
+        redSince_ = -1.0f;
     }
     const engine::Vector2 crosshair = BotEyes::Crosshair(*camera);
     if (!hands_.down()) {
         // Wherever the finger lands the sight opens on the middle: land on the play area
-        // below the home screen's title, clear of its buttons.
-        hands_.Down(PlayArea());
+        // on the side away from the target, so that the drag toward it has room.
+        hands_.Down(GripFor(kept->screen - crosshair));
         downAt_ = now;
+        stall_ = engine::Vector2(0.0f);
+        watchAt_ = -1.0f;
         return;
     }
     if (!BotEyes::Aiming()) {
@@ -199,8 +223,44 @@ void PlayerBot::Aim() {
         return;
     }
     if (now < reactUntil_) return;
-    const engine::Vector2 error = kept->screen + aimOffset_ - crosshair;
+    WatchReach(kept->screen, now);
+    // Where the view stops turning, a head still past the crosshair is out of reach: the
+    // nearest part of its body may not be.
+    engine::Vector2 aimAt = kept->screen + aimOffset_;
+    for (int a = 0; a < 2; ++a)
+        if (stall_[a] != 0.0f && (kept->screen[a] - crosshair[a]) * stall_[a] >
+                                     kOnTarget * 0.5f * engine::Camera::ScreenSize().y)
+            aimAt = kept->body;
+    const engine::Vector2 error = aimAt - crosshair;
+    {
+        static float lastDbg = 0;
+        if (now - lastDbg > 0.5f) {
+            lastDbg = now;
+            const auto cp = camera->transform()->position();
+            const auto hp = camera->ScreenToWorldPoint(
+                engine::Vector3(kept->screen.x, kept->screen.y, kept->distance));
+            fprintf(stderr,
+                    "DBG t=%.1f cam=(%.1f,%.1f,%.1f) enemy=(%.1f,%.1f,%.1f) scr=(%.0f,%.0f) "
+                    "body=(%.0f,%.0f) hand=(%.0f,%.0f) n=%zu off=(%.0f,%.0f) stall=(%.0f,%.0f) "
+                    "red=%d hp=%d\n",
+                    now, cp.x, cp.y, cp.z, hp.x, hp.y, hp.z, kept->screen.x, kept->screen.y,
+                    kept->body.x, kept->body.y, hands_.at().x, hands_.at().y, order.size(),
+                    aimOffset_.x, aimOffset_.y, stall_.x, stall_.y, BotEyes::SightOnTarget(),
+                    kept->health);
+        }
+    }
     const bool red = BotEyes::SightOnTarget();
+    // A red sight whose target's health bar does not move is firing into its cover: the
+    // hand tightens onto the head itself.
+    if (!red) {
+        redSince_ = -1.0f;
+    } else if (redSince_ < 0.0f || kept->health < redHealth_) {
+        redSince_ = now;
+        redHealth_ = kept->health;
+    } else if (now - redSince_ > kRedWithoutHarmSeconds) {
+        aimOffset_ *= 0.25f;
+        redSince_ = now;
+    }
     if (red || glm::length(kept->screen - crosshair) < kOnTarget * engine::Camera::ScreenSize().y)
         onTargetAt_ = now;
     // Close enough and firing is left alone: chasing the last pixels against the recoil
@@ -219,6 +279,9 @@ void PlayerBot::Aim() {
     engine::Vector2 step = error * skill_.aimGain;
     // A screen moves by whole pixels: a smaller step would never arrive.
     if (glm::length(step) < 1.0f && glm::length(error) >= 1.0f) step = glm::normalize(error);
+    // Dragging on past the end of the reach only walks the finger off the screen.
+    for (int a = 0; a < 2; ++a)
+        if (step[a] * stall_[a] > 0.0f) step[a] = 0.0f;
     const float cap = kMaxDragPerFrame * engine::Camera::ScreenSize().y;
     if (glm::length(step) > cap) step *= cap / glm::length(step);
     const engine::Vector2 screen = engine::Camera::ScreenSize();
@@ -230,6 +293,28 @@ void PlayerBot::Aim() {
         return;
     }
     hands_.Move(to);
+}
+
+void PlayerBot::WatchReach(engine::Vector2 target, float now) {
+    if (watchAt_ < 0.0f || now - watchAt_ > 2.0f * kReachWatchSeconds) {
+        watchAt_ = now;
+        watchHand_ = hands_.at();
+        watchTarget_ = target;
+        return;
+    }
+    if (now - watchAt_ < kReachWatchSeconds) return;
+    // The finger travelled and the target stayed put on screen: the view no longer turns
+    // that way.
+    const engine::Vector2 finger = hands_.at() - watchHand_, seen = target - watchTarget_;
+    const float far = kReachTravel * engine::Camera::ScreenSize().y;
+    for (int a = 0; a < 2; ++a)
+        if (std::abs(finger[a]) > far && std::abs(seen[a]) < 0.2f * std::abs(finger[a])) {
+            stall_[a] = finger[a] > 0.0f ? 1.0f : -1.0f;
+            aimOffset_[a] = 0.0f;
+        }
+    watchAt_ = now;
+    watchHand_ = hands_.at();
+    watchTarget_ = target;
 }
 
 }  // namespace game

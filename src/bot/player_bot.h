@@ -44,6 +44,8 @@ class PlayerBot {
     bool PressScreenButton();
     void Aim();
     engine::Vector2 NewAimOffset(float distance);
+    // Notices the end of the aim's reach: see stall_.
+    void WatchReach(engine::Vector2 target, float now);
 
     BotSkill skill_;
     std::mt19937_64 rng_;
@@ -67,6 +69,14 @@ class PlayerBot {
                                // was last on the target's head
     float idleSince_ = -1.0f;
     float settledAt_ = 0.0f;  // the sight last came to rest near the target, or was red
+    // Per axis, +1 or -1 where dragging that way no longer turns the view (the end of the
+    // aim's reach), until the next grip or target; the watch behind it.
+    engine::Vector2 stall_{0.0f};
+    // Since when the sight has been red with the target's health bar at redHealth_.
+    float redSince_ = -1.0f;
+    int redHealth_ = 0;
+    float watchAt_ = -1.0f;
+    engine::Vector2 watchHand_{0.0f}, watchTarget_{0.0f};
 };
 
 }  // namespace game
