@@ -39,6 +39,8 @@ constexpr float kRedWithoutHarmSeconds = 0.8f;
 // target stayed put has come to the end of the aim's reach.
 constexpr float kReachWatchSeconds = 0.3f;
 constexpr float kReachTravel = 0.012f;
+// What it took for the end of the reach is forgotten after this long.
+constexpr float kStallForgetSeconds = 1.0f;
 // Nearer than this (units) a head's size on screen no longer shrinks the aim error.
 constexpr float kNearDistance = 15.0f;
 
@@ -303,6 +305,8 @@ void PlayerBot::WatchReach(engine::Vector2 target, float now) {
         return;
     }
     if (now - watchAt_ < kReachWatchSeconds) return;
+    // The recoil may have held the view, not the reach: after a while it tries again.
+    if (now - stallAt_ > kStallForgetSeconds) stall_ = engine::Vector2(0.0f);
     // The finger travelled and the target stayed put on screen: the view no longer turns
     // that way.
     const engine::Vector2 finger = hands_.at() - watchHand_, seen = target - watchTarget_;
@@ -310,6 +314,7 @@ void PlayerBot::WatchReach(engine::Vector2 target, float now) {
     for (int a = 0; a < 2; ++a)
         if (std::abs(finger[a]) > far && std::abs(seen[a]) < 0.2f * std::abs(finger[a])) {
             stall_[a] = finger[a] > 0.0f ? 1.0f : -1.0f;
+            stallAt_ = now;
             aimOffset_[a] = 0.0f;
         }
     watchAt_ = now;

@@ -75,7 +75,7 @@ class PlayerBot {
     // Since when the sight has been red with the target's health bar at redHealth_.
     float redSince_ = -1.0f;
     int redHealth_ = 0;
-    float watchAt_ = -1.0f;
+    float watchAt_ = -1.0f, stallAt_ = 0.0f;
     engine::Vector2 watchHand_{0.0f}, watchTarget_{0.0f};
 };
 
