@@ -8,7 +8,6 @@
 #include <numeric>
 #include <sstream>
 
-#include "engine/core/application.h"
 #include "engine/core/scene_manager.h"
 #include "engine/store/preferences.h"
 #include "engine/testing/harness.h"
@@ -27,14 +26,10 @@ class EndToEnd : public ::testing::Test {
   protected:
     EndToEnd() {
         engine::Preferences::Close();
-        engine::Application::SetDeveloperMode(true);
         EXPECT_NE(h.LoadScene("Start"), nullptr);
         options.skill = *BotSkill::Named("sharp");
     }
-    ~EndToEnd() override {
-        engine::Application::SetDeveloperMode(false);
-        engine::Preferences::Close();
-    }
+    ~EndToEnd() override { engine::Preferences::Close(); }
     BotRunResult Play(int chapters) {
         options.chapters = chapters;
         std::ostringstream out;

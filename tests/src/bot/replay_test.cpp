@@ -9,7 +9,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/core/application.h"
 #include "engine/store/preferences.h"
 #include "engine/testing/harness.h"
 #include "src/bot/bot_run.h"
@@ -105,15 +104,13 @@ TEST(ReplayTape, TheFirstDifferingStopIsNamed) {
 }
 
 // The real game scene on a fresh data folder, the bot recording or a recorded run played
-// back. Developer mode: the bot may press the developer key where its sight cannot reach.
+// back.
 BotRunResult PlayGameScene(BotRunOptions options) {
     engine::Preferences::Close();
     engine::testing::Harness h;
-    engine::Application::SetDeveloperMode(true);
     EXPECT_NE(h.LoadScene("GameScene"), nullptr);
     std::ostringstream out;
     BotRunResult r = RunBot(h.engine(), options, out);
-    engine::Application::SetDeveloperMode(false);
     engine::Preferences::Close();
     return r;
 }
