@@ -35,6 +35,8 @@ constexpr float kDeveloperKeySeconds = 6.0f;
 constexpr float kOnTarget = 0.03f;
 // A red sight this long without the target's health bar moving is on its cover.
 constexpr float kRedWithoutHarmSeconds = 0.8f;
+// This long without its target's health bar moving, it lets go and starts over.
+constexpr float kNoHarmSeconds = 6.0f;
 // Over this long, a finger that travelled this share of the screen height while its
 // target stayed put has come to the end of the aim's reach.
 constexpr float kReachWatchSeconds = 0.3f;
@@ -207,6 +209,25 @@ void PlayerBot::Aim() {
         stall_ = engine::Vector2(0.0f);
         watchAt_ = -1.0f;
         redSince_ = -1.0f;
+    }
+    if (kept->who != harmedWho_ || kept->health != harmedHealth_) {
+        harmedWho_ = kept->who;
+        harmedHealth_ = kept->health;
+        harmedAt_ = now;
+    } else if (now - harmedAt_ > kNoHarmSeconds && hands_.down()) {
+        // Whatever it does, the target's health bar stays put: it lets go and starts over
+        // on the next one, as a stuck player would.
+        hands_.Up();
+        harmedAt_ = now;
+        if (order.size() > 1) {
+            kept = kept + 1 == order.end() ? order.begin() : kept + 1;
+            target_ = kept->who;
+            targetSince_ = now;
+        }
+        aimOffset_ = engine::Vector2(0.0f);
+        stall_ = engine::Vector2(0.0f);
+        watchAt_ = -1.0f;
+        return;
     }
     const engine::Vector2 crosshair = BotEyes::Crosshair(*camera);
     if (!hands_.down()) {

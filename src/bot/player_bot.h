@@ -74,6 +74,10 @@ class PlayerBot {
     engine::Vector2 stall_{0.0f};
     // Since when the sight has been red with the target's health bar at redHealth_.
     float redSince_ = -1.0f;
+    // The target and health bar last seen changing, and when.
+    const void* harmedWho_ = nullptr;
+    int harmedHealth_ = 0;
+    float harmedAt_ = 0.0f;
     int redHealth_ = 0;
     float watchAt_ = -1.0f, stallAt_ = 0.0f;
     engine::Vector2 watchHand_{0.0f}, watchTarget_{0.0f};
