@@ -86,7 +86,9 @@ std::string RunBalanceReport(const BalanceReportOptions& o, std::ostream& out) {
         const BalanceProgress progress = ProgressAtChapter(c, gold);
         for (const std::string& skill : o.skills)
             for (int seed = 1; seed <= o.seeds; ++seed) {
-                BalanceRun run{c, skill, static_cast<uint64_t>(seed), {}};
+                // Seeds of their own per chapter: past the map tables a chapter's map is
+                // the seed's pick, and the same few seeds would pick the same maps.
+                BalanceRun run{c, skill, static_cast<uint64_t>(1000 * c + seed), {}};
                 run.dir = RunFolder(runsDir, run);
                 fs::remove_all(run.dir, ec);
                 if (std::string why = WriteProgress(progress, run.dir); !why.empty()) return why;
@@ -125,9 +127,9 @@ std::string RunBalanceReport(const BalanceReportOptions& o, std::ostream& out) {
 
     const std::vector<BalanceRow> rows = SummariseRuns(outcomes, o.skills);
     std::vector<std::string> notes = {
-        engine::Format("Balance report: chapters 1-{}, skills {}, seeds 1-{}: {} runs, {} at a "
-                       "time, {:.1f} s wall time.",
-                       o.chapters, Join(o.skills), o.seeds, runs.size(), jobs, wall),
+        engine::Format("Balance report: chapters 1-{}, skills {}, {} seeds each (1000 x chapter + "
+                       "1..{}): {} runs, {} at a time, {:.1f} s wall time.",
+                       o.chapters, Join(o.skills), o.seeds, o.seeds, runs.size(), jobs, wall),
         "Each run plays one chapter from a fresh data folder set to it, as a player who won "
         "every earlier chapter at the first try without ads:",
         "the gold of those wins bought the cheaper home-screen upgrade as it came, the wins' own "
