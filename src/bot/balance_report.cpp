@@ -134,7 +134,8 @@ std::string RunBalanceReport(const BalanceReportOptions& o, std::ostream& out) {
         "every earlier chapter at the first try without ads:",
         "the gold of those wins bought the cheaper home-screen upgrade as it came, the wins' own "
         "weapon is held once earned, the scene style is that chapter's.",
-        "Weapon, weapon level/character level by chapter: " + UpgradeNotes(o.chapters, gold) + ".",
+        "Held on reaching a chapter (weapon, weapon level/character level): " +
+            UpgradeNotes(o.chapters, gold) + ".",
         engine::Format("A chapter not ended within {:.0f} s of play counts as lost at {:.0f} s. "
                        "The bot {} the developer key.",
                        o.capSeconds, o.capSeconds, o.developer ? "may press" : "does not use"),
