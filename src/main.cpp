@@ -164,6 +164,7 @@ int main(int argc, char** argv) {
         else if (args.skill)
             options.skill = *game::BotSkill::Named(*args.skill);
         options.record = args.record;
+        if (args.giveUp) options.giveUpSeconds = *args.giveUp;
         if (args.seconds) options.maxSeconds = *args.seconds;
         options.replay = args.replay;
         std::cout << "bot: " << options.skill.name << ", seed " << options.seed << ", "

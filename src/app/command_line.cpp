@@ -82,6 +82,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             if (line.record && line.record->empty()) line.error = "--record needs a file";
         } else if (TakeValue(args, i, "--replay", line.replay, line.error)) {
             if (line.replay && line.replay->empty()) line.error = "--replay needs a file";
+        } else if (TakeValue(args, i, "--give-up", v, line.error)) {
+            float s = 0;
+            if (v && (!ParseNumber(*v, s) || !(s > 0.0f && s <= kMaxSeconds)))
+                line.error =
+                    "--give-up needs a number of seconds above 0 and at most 86400, not \"" + *v +
+                    "\"";
+            else if (v)
+                line.giveUp = s;
         } else if (TakeValue(args, i, "--balance-report", line.balanceReport, line.error)) {
             // "--balance-report --seeds 1" forgot the folder.
             if (line.balanceReport &&
@@ -176,6 +184,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     if (line.error.empty() && !line.bot && !line.replay && !line.balanceReport &&
         (line.chapters || line.skill || line.record))
         line.error = "--chapters, --skill and --record need --bot";
+    if (line.error.empty() && line.giveUp && !line.bot) line.error = "--give-up needs --bot";
     if (line.error.empty() && line.replay && (line.bot || line.skill || line.chapters))
         line.error = "--replay plays the recorded run: it takes no --bot, --skill or --chapters";
     if (line.error.empty() && line.replay && line.record)
@@ -219,6 +228,7 @@ std::string CommandLineUsage() {
            "                        unless a window can be seen, a report line per chapter\n"
            "  --chapters N          with --bot: chapters to play (default 1)\n"
            "  --skill S             with --bot: careless, casual, steady (default) or sharp\n"
+           "  --give-up S           with --bot: a chapter without a hit for S s is stuck\n"
            "  --record FILE         with --bot: write the run (seed, progress, touches, stop\n"
            "                        hashes) to FILE; runs headless\n"
            "  --replay FILE         play a recorded run back headless and check every stop\n"

@@ -100,6 +100,7 @@ std::string RunBalanceReport(const BalanceReportOptions& o, std::ostream& out) {
     BalanceRunnerOptions ro;
     ro.program = program;
     ro.capSeconds = o.capSeconds;
+    ro.giveUpSeconds = o.giveUpSeconds;
     ro.developer = o.developer;
     ro.jobs = jobs;
     size_t reported = 0;
@@ -136,9 +137,10 @@ std::string RunBalanceReport(const BalanceReportOptions& o, std::ostream& out) {
         "weapon is held once earned, the scene style is that chapter's.",
         "Held on reaching a chapter (weapon, weapon level/character level): " +
             UpgradeNotes(o.chapters, gold) + ".",
-        engine::Format("A chapter not ended within {:.0f} s of play counts as lost at {:.0f} s. "
-                       "The bot {} the developer key.",
-                       o.capSeconds, o.capSeconds, o.developer ? "may press" : "does not use"),
+        engine::Format("A chapter not ended within {:.0f} s of play, or {:.0f} s without a hit, "
+                       "counts as lost at {:.0f} s. The bot {} the developer key.",
+                       o.capSeconds, o.giveUpSeconds, o.capSeconds,
+                       o.developer ? "may press" : "does not use"),
     };
     if (problems > 0)
         notes.push_back(

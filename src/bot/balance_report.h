@@ -12,11 +12,12 @@ struct BalanceReportOptions {
     std::string dir;
     int chapters = 50;  // chapters 1..chapters
     std::vector<std::string> skills = {"careless", "steady", "sharp"};
-    int seeds = 3;              // seeds 1..seeds per chapter and skill
-    int jobs = 0;               // processes at a time; 0: one per core
-    float capSeconds = 300.0f;  // a chapter not ended by then is lost
-    bool developer = false;     // the bot may press the developer key
-    std::string program;        // the game to run; empty: this executable
+    int seeds = 3;                // seeds 1..seeds per chapter and skill
+    int jobs = 0;                 // processes at a time; 0: one per core
+    float capSeconds = 300.0f;    // a chapter not ended by then is lost
+    float giveUpSeconds = 60.0f;  // nor one without a hit for this long (it would not end)
+    bool developer = false;       // the bot may press the developer key
+    std::string program;          // the game to run; empty: this executable
 };
 
 // Makes `dir` and checks that a file can be written there; an error naming it, or empty.

@@ -50,6 +50,10 @@ pid_t Spawn(const BalanceRun& run, const BalanceRunnerOptions& o, std::string& w
                                      run.dir,
                                      "--seconds",
                                      engine::Format("{}", o.capSeconds + kStartUpSeconds)};
+    if (o.giveUpSeconds > 0) {
+        args.push_back("--give-up");
+        args.push_back(engine::Format("{}", o.giveUpSeconds));
+    }
     if (o.developer) args.push_back("--dev");
     std::vector<char*> argv;
     for (std::string& a : args)
@@ -85,7 +89,9 @@ void Finish(BalanceOutcome& out, const BalanceRunnerOptions& o, int status, bool
         out.problem = engine::Format("exit status {}", WEXITSTATUS(status));
     if (!out.problem.empty())
         out.problem += " (see " + (std::filesystem::path(out.run.dir) / kLogName).string() + ")";
-    out.ended = result && result->chapter == out.run.chapter && result->seconds <= o.capSeconds;
+    // A crash is a fault to look into, even after the chapter's line.
+    out.ended = out.problem.empty() && result && result->chapter == out.run.chapter &&
+                result->seconds <= o.capSeconds;
     if (out.ended) {
         out.result = *result;
         return;
@@ -93,7 +99,7 @@ void Finish(BalanceOutcome& out, const BalanceRunnerOptions& o, int status, bool
     out.result = {};
     out.result.chapter = out.run.chapter;
     out.result.seconds = o.capSeconds;
-    if (result && result->chapter == out.run.chapter) {
+    if (out.problem.empty() && result && result->chapter == out.run.chapter) {
         // Ended past the cap: the shots still tell how it went.
         out.result.shots = result->shots;
         out.result.hits = result->hits;

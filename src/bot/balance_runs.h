@@ -28,6 +28,7 @@ struct BalanceOutcome {
 struct BalanceRunnerOptions {
     std::string program;          // the game's executable
     float capSeconds = 300.0f;    // game time a chapter may take
+    float giveUpSeconds = 60.0f;  // a chapter without a hit for this long is stuck; 0: never
     bool developer = false;       // pass --dev: the bot may use the developer key
     int jobs = 1;                 // processes at a time
     double wallLimitSeconds = 0;  // a process running longer is killed; 0: from the cap

@@ -133,6 +133,69 @@ TEST(BalanceCommandLine, TheReportTakesItsOwnFlagsAndRefusesTheBots) {
     }
 }
 
+TEST_F(BalanceReport, ARunIsWonLostOrFailedByWhatItsProcessSaysAndHowItEnds) {
+    // Stand-ins for the game: each prints what a bot run could and ends its own way.
+    struct Case {
+        std::string script;
+        bool ended, won;
+        float seconds;
+        int shots;
+        std::string problem;
+    };
+    const std::string line =
+        "chapter 3: won, 12.5 s, shots 4, hits 3, kills 2, gold 10 (in play 0), ";
+    const std::vector<Case> cases = {
+        {"echo '" + line + "health 150/200'", true, true, 12.5f, 4, ""},
+        {"echo 'chapter 3: lost, 30.0 s, shots 9, hits 1, kills 0, gold 0 (in play 0), health "
+         "0/200'",
+         true, false, 30.0f, 9, ""},
+        // Stuck: the bot's own status 1, no line.
+        {"echo 'bot: sharp'; exit 1", false, false, 60.0f, 0, ""},
+        // Ended past the cap: lost at the cap, its shots kept.
+        {"echo 'chapter 3: won, 75.0 s, shots 8, hits 3, kills 2, gold 10 (in play 0), health "
+         "1/2'",
+         false, false, 60.0f, 8, ""},
+        {"echo '" + line + "health 150/200'; kill -SEGV $$", false, false, 60.0f, 0, "signal"},
+        {"exit 3", false, false, 60.0f, 0, "exit status 3"},
+        // Another chapter's line is no answer for this one.
+        {"echo 'chapter 4: won, 12.5 s, shots 4, hits 3, kills 2, gold 10 (in play 0), health "
+         "1/2'",
+         false, false, 60.0f, 0, ""},
+    };
+    for (const Case& c : cases) {
+        const fs::path program = dir_ / "game.sh";
+        fs::remove(program);
+        std::ofstream(program) << "#!/bin/sh\n" << c.script << "\n";
+        fs::permissions(program, fs::perms::owner_all);
+        const fs::path run = dir_ / "run";
+        fs::create_directories(run);
+        BalanceRunnerOptions o;
+        o.program = program.string();
+        o.capSeconds = 60;
+        o.jobs = 2;
+        const auto out = PlayBalanceRuns({{3, "sharp", 1, run.string()}}, o);
+        ASSERT_EQ(out.size(), 1u);
+        const BalanceOutcome& r = out[0];
+        EXPECT_EQ(r.ended, c.ended) << c.script;
+        EXPECT_EQ(r.result.won, c.won) << c.script;
+        EXPECT_EQ(r.result.chapter, 3) << c.script;
+        EXPECT_FLOAT_EQ(r.result.seconds, c.seconds) << c.script;
+        EXPECT_EQ(r.result.shots, c.shots) << c.script;
+        if (c.problem.empty())
+            EXPECT_EQ(r.problem, "") << c.script;
+        else
+            EXPECT_NE(r.problem.find(c.problem), std::string::npos)
+                << c.script << ": " << r.problem;
+    }
+    BalanceRunnerOptions missing;
+    missing.program = (dir_ / "no-such-game").string();
+    const auto out =
+        PlayBalanceRuns({{1, "sharp", 1, dir_.string()}, {2, "sharp", 1, dir_.string()}}, missing);
+    ASSERT_EQ(out.size(), 2u);
+    for (const BalanceOutcome& r : out)
+        EXPECT_NE(r.problem.find("cannot be started"), std::string::npos) << r.problem;
+}
+
 TEST(BalanceRuns, TheBotsChapterLineReadsBack) {
     ChapterResult won{7, true, 41.25f, 30, 21, 9, 45, 5, 180, 240};
     ChapterResult lost{12, false, 300.0f, 5, 0, 0, 0, 0, 0, 317};
