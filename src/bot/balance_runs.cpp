@@ -92,6 +92,7 @@ void Finish(BalanceOutcome& out, const BalanceRunnerOptions& o, int status, bool
     // A crash is a fault to look into, even after the chapter's line.
     out.ended = out.problem.empty() && result && result->chapter == out.run.chapter &&
                 result->seconds <= o.capSeconds;
+    out.scored = out.problem.empty() && result && result->chapter == out.run.chapter;
     if (out.ended) {
         out.result = *result;
         return;
@@ -99,7 +100,7 @@ void Finish(BalanceOutcome& out, const BalanceRunnerOptions& o, int status, bool
     out.result = {};
     out.result.chapter = out.run.chapter;
     out.result.seconds = o.capSeconds;
-    if (out.problem.empty() && result && result->chapter == out.run.chapter) {
+    if (out.scored) {
         // Ended past the cap: the shots still tell how it went.
         out.result.shots = result->shots;
         out.result.hits = result->hits;

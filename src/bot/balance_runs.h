@@ -21,6 +21,7 @@ struct BalanceRun {
 struct BalanceOutcome {
     BalanceRun run;
     bool ended = false;    // the chapter ended (won or lost) within the cap
+    bool scored = false;   // its line was printed: shots and hits known (maybe past the cap)
     ChapterResult result;  // when not ended: lost, the cap's time, health unknown
     std::string problem;   // not empty: the process failed (crash, no start); counted lost
 };

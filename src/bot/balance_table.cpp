@@ -16,6 +16,10 @@ std::string Pad(const std::string& text, size_t width, bool right = true) {
     return right ? text + fill : fill + text;
 }
 
+std::string Fixed(std::optional<double> v, const char* form) {
+    return v ? engine::Format(form, *v) : std::string();
+}
+
 std::string Percent(std::optional<double> v) {
     return v ? engine::Format("{:.0f}%", *v) : std::string("-");
 }
@@ -42,12 +46,16 @@ std::vector<BalanceRow> SummariseRuns(const std::vector<BalanceOutcome>& outcome
         row.skill = skills[key.second];
         row.runs = static_cast<int>(runs.size());
         double seconds = 0, health = 0, shots = 0, hits = 0;
+        int scored = 0;
         for (const BalanceOutcome* o : runs) {
             const ChapterResult& r = o->result;
             const bool won = o->ended && r.won;
             seconds += r.seconds;
-            shots += r.shots;
-            hits += r.hits;
+            if (o->scored) {
+                ++scored;
+                shots += r.shots;
+                hits += r.hits;
+            }
             if (!o->problem.empty()) ++row.problems;
             if (!won) continue;
             ++row.wins;
@@ -57,8 +65,10 @@ std::vector<BalanceRow> SummariseRuns(const std::vector<BalanceOutcome>& outcome
         const double n = row.runs;
         row.winRate = row.wins / n;
         row.meanSeconds = seconds / n;
-        row.meanShots = shots / n;
-        row.meanHits = hits / n;
+        if (scored > 0) {
+            row.meanShots = shots / scored;
+            row.meanHits = hits / scored;
+        }
         if (row.wins > 0) row.meanHealthLeft = health / row.wins;
         rows.push_back(row);
     }
@@ -83,11 +93,9 @@ std::string WriteBalanceCsv(const std::string& file, const std::vector<BalanceRo
     out << "chapter,skill,runs,wins,win_rate,mean_seconds,mean_health_left_pct,mean_shots,"
            "mean_hits\n";
     for (const BalanceRow& r : rows)
-        out << engine::Format(
-            "{},{},{},{},{:.3f},{:.1f},{},{:.1f},{:.1f}\n", r.chapter, r.skill, r.runs, r.wins,
-            r.winRate, r.meanSeconds,
-            r.meanHealthLeft ? engine::Format("{:.1f}", *r.meanHealthLeft) : std::string(),
-            r.meanShots, r.meanHits);
+        out << engine::Format("{},{},{},{},{:.3f},{:.1f},{},{},{}\n", r.chapter, r.skill, r.runs,
+                              r.wins, r.winRate, r.meanSeconds, Fixed(r.meanHealthLeft, "{:.1f}"),
+                              Fixed(r.meanShots, "{:.1f}"), Fixed(r.meanHits, "{:.1f}"));
     return Written(out, file);
 }
 
@@ -120,8 +128,9 @@ std::string WriteBalanceText(const std::string& file, const std::vector<std::str
                 cell = Pad(engine::Format("{}/{}", r.wins, r.runs), 5) +
                        Pad(engine::Format("{:.1f}", r.meanSeconds), 6, false) + " " +
                        Pad(Percent(r.meanHealthLeft), 4, false) + " " +
-                       Pad(engine::Format("{:.0f}", r.meanHits), 5, false) + "/" +
-                       engine::Format("{:.0f}", r.meanShots);
+                       (r.meanShots ? Pad(Fixed(r.meanHits, "{:.0f}"), 5, false) + "/" +
+                                          Fixed(r.meanShots, "{:.0f}")
+                                    : Pad("-", 5, false));
             }
             out << " | " << (s == skills.back() ? cell : Pad(cell, kWidth));
         }

@@ -16,7 +16,8 @@ struct BalanceRow {
     double winRate = 0;                    // 0..1
     double meanSeconds = 0;                // every run, a stuck one at the cap
     std::optional<double> meanHealthLeft;  // percent of full health, over the wins only
-    double meanShots = 0, meanHits = 0;
+    // Over the runs that printed their score (a stuck one has none).
+    std::optional<double> meanShots, meanHits;
     int problems = 0;  // runs whose process failed (counted lost)
 };
 

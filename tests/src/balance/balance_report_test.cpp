@@ -10,6 +10,7 @@
 #include "src/app/command_line.h"
 #include "src/bot/balance_report.h"
 #include "src/bot/balance_runs.h"
+#include "src/bot/balance_table.h"
 
 namespace game {
 namespace {
@@ -137,7 +138,7 @@ TEST_F(BalanceReport, ARunIsWonLostOrFailedByWhatItsProcessSaysAndHowItEnds) {
     // Stand-ins for the game: each prints what a bot run could and ends its own way.
     struct Case {
         std::string script;
-        bool ended, won;
+        bool ended, scored, won;
         float seconds;
         int shots;
         std::string problem;
@@ -145,22 +146,23 @@ TEST_F(BalanceReport, ARunIsWonLostOrFailedByWhatItsProcessSaysAndHowItEnds) {
     const std::string line =
         "chapter 3: won, 12.5 s, shots 4, hits 3, kills 2, gold 10 (in play 0), ";
     const std::vector<Case> cases = {
-        {"echo '" + line + "health 150/200'", true, true, 12.5f, 4, ""},
+        {"echo '" + line + "health 150/200'", true, true, true, 12.5f, 4, ""},
         {"echo 'chapter 3: lost, 30.0 s, shots 9, hits 1, kills 0, gold 0 (in play 0), health "
          "0/200'",
-         true, false, 30.0f, 9, ""},
+         true, true, false, 30.0f, 9, ""},
         // Stuck: the bot's own status 1, no line.
-        {"echo 'bot: sharp'; exit 1", false, false, 60.0f, 0, ""},
+        {"echo 'bot: sharp'; exit 1", false, false, false, 60.0f, 0, ""},
         // Ended past the cap: lost at the cap, its shots kept.
         {"echo 'chapter 3: won, 75.0 s, shots 8, hits 3, kills 2, gold 10 (in play 0), health "
          "1/2'",
-         false, false, 60.0f, 8, ""},
-        {"echo '" + line + "health 150/200'; kill -SEGV $$", false, false, 60.0f, 0, "signal"},
-        {"exit 3", false, false, 60.0f, 0, "exit status 3"},
+         false, true, false, 60.0f, 8, ""},
+        {"echo '" + line + "health 150/200'; kill -SEGV $$", false, false, false, 60.0f, 0,
+         "signal"},
+        {"exit 3", false, false, false, 60.0f, 0, "exit status 3"},
         // Another chapter's line is no answer for this one.
         {"echo 'chapter 4: won, 12.5 s, shots 4, hits 3, kills 2, gold 10 (in play 0), health "
          "1/2'",
-         false, false, 60.0f, 0, ""},
+         false, false, false, 60.0f, 0, ""},
     };
     for (const Case& c : cases) {
         const fs::path program = dir_ / "game.sh";
@@ -177,6 +179,7 @@ TEST_F(BalanceReport, ARunIsWonLostOrFailedByWhatItsProcessSaysAndHowItEnds) {
         ASSERT_EQ(out.size(), 1u);
         const BalanceOutcome& r = out[0];
         EXPECT_EQ(r.ended, c.ended) << c.script;
+        EXPECT_EQ(r.scored, c.scored) << c.script;
         EXPECT_EQ(r.result.won, c.won) << c.script;
         EXPECT_EQ(r.result.chapter, 3) << c.script;
         EXPECT_FLOAT_EQ(r.result.seconds, c.seconds) << c.script;
@@ -216,6 +219,47 @@ TEST(BalanceRuns, TheBotsChapterLineReadsBack) {
           "[info] chapter 1: won, 2.0 s, shots 1, hits 1, kills 1, gold 5 (in play 0), health 1/2",
           "chapter 1: won, 2.0 s, shots 1, hits 1, kills 1, gold 5 (in play 0), health 1/"})
         EXPECT_FALSE(ParseChapterLine(other)) << other;
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+TEST(BalanceTable, HealthCountsTheWinsAndShotsTheRunsThatKeptTheirScore) {
+    const auto run = [](bool ended, bool scored, bool won, float seconds, int health, int shots) {
+        BalanceOutcome o;
+        o.run = {4, "steady", 1, ""};
+        o.ended = ended;
+        o.scored = scored;
+        o.result = {4, won, seconds, shots, shots / 2, 0, 0, 0, health, 200};
+        return o;
+    };
+    std::vector<BalanceOutcome> outcomes = {
+        run(true, true, true, 40, 150, 20),   // won with 75 % left
+        run(true, true, true, 60, 50, 40),    // won with 25 % left
+        run(true, true, false, 20, 0, 30),    // died
+        run(false, false, false, 300, 0, 0),  // stuck: no score
+    };
+    outcomes.push_back(outcomes[0]);
+    outcomes.back().run.skill = "sharp";
+    const auto rows = SummariseRuns(outcomes, {"sharp", "steady", "careless"});
+    ASSERT_EQ(rows.size(), 2u) << "a skill without runs has no row";
+    EXPECT_EQ(rows[0].skill, "sharp");
+    const BalanceRow& r = rows[1];
+    EXPECT_EQ(r.runs, 4);
+    EXPECT_EQ(r.wins, 2);
+    EXPECT_DOUBLE_EQ(r.winRate, 0.5);
+    EXPECT_DOUBLE_EQ(r.meanSeconds, (40 + 60 + 20 + 300) / 4.0);
+    EXPECT_DOUBLE_EQ(r.meanHealthLeft.value_or(-1), 50.0);
+    EXPECT_DOUBLE_EQ(r.meanShots.value_or(-1), 30.0);
+    EXPECT_DOUBLE_EQ(BandWinRate(rows, "steady", 1, 10).value_or(-1), 0.5);
+    EXPECT_FALSE(BandWinRate(rows, "steady", 11, 20));
+    const auto lost = SummariseRuns({outcomes[3]}, {"steady"});
+    ASSERT_EQ(lost.size(), 1u);
+    EXPECT_FALSE(lost[0].meanHealthLeft);
+    EXPECT_FALSE(lost[0].meanShots);
 }
 
 }  // namespace
