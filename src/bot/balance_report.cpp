@@ -156,8 +156,9 @@ std::string RunBalanceReport(const BalanceReportOptions& o, std::ostream& out) {
     plot.title = engine::Format("Balance by chapter, 1-{}", o.chapters);
     plot.subtitle = engine::Format(
         "{} seeds per chapter and skill; upgrades bought with the "
-        "gold of earlier wins; lost past {:.0f} s{}",
-        o.seeds, o.capSeconds, o.developer ? "; developer key" : "");
+        "gold of earlier wins; lost past {:.0f} s or {:.0f} s "
+        "without a hit{}",
+        o.seeds, o.capSeconds, o.giveUpSeconds, o.developer ? "; developer key" : "");
     if (!DrawBalancePlot(rows, o.skills, plot).SavePng(dir / "balance.png"))
         return (dir / "balance.png").string() + ": cannot be written";
 
