@@ -34,6 +34,8 @@ constexpr int kMaxFrames = 86400 * 60;
 constexpr int kMaxChapters = 100000;
 constexpr int kMaxSeeds = 1000;
 constexpr int kMaxJobs = 256;
+// Each report run gets a data folder up front: more chapters than this is a slip.
+constexpr int kMaxReportChapters = 1000;
 
 template <class T>
 bool ParseNumber(const std::string& text, T& out) {
@@ -179,6 +181,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     if (line.error.empty() && line.balanceReport && (line.bot || line.replay || line.record))
         line.error =
             "--balance-report runs the bot itself: it takes no --bot, --record or --replay";
+    if (line.error.empty() && line.balanceReport && line.chapters &&
+        *line.chapters > kMaxReportChapters)
+        line.error = "--balance-report plays at most " + std::to_string(kMaxReportChapters) +
+                     " chapters, not " + std::to_string(*line.chapters);
     if (line.error.empty() && !line.balanceReport && (line.seeds || line.jobs))
         line.error = "--seeds and --jobs need --balance-report";
     if (line.error.empty() && !line.bot && !line.replay && !line.balanceReport &&

@@ -126,6 +126,7 @@ TEST(BalanceCommandLine, TheReportTakesItsOwnFlagsAndRefusesTheBots) {
              Case{{"--balance-report", "out", "--seeds", "0"}, "--seeds needs a whole number"},
              Case{{"--balance-report", "out", "--jobs", "x"}, "--jobs needs a whole number"},
              Case{{"--seeds", "2"}, "need --balance-report"},
+             Case{{"--balance-report", "out", "--chapters", "5000"}, "at most 1000 chapters"},
              Case{{"--balance-report", "out", "--bot"}, "takes no --bot"},
              Case{{"--balance-report", "out", "--skill", "godlike"}, "--skill must be one of"},
          }) {
