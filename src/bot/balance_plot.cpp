@@ -111,7 +111,14 @@ engine::Bitmap DrawBalancePlot(const std::vector<BalanceRow>& rows,
     PlotCanvas canvas(o.width, o.height, kBackground);
 
     canvas.Text(px(30), px(24), o.title, px(44), kTitle);
-    if (!o.subtitle.empty()) canvas.Text(px(30), px(82), o.subtitle, px(22), kDim);
+    if (!o.subtitle.empty()) {
+        // A long subtitle gets a smaller font rather than running off the picture.
+        int size = px(22);
+        const int room = o.width - 2 * px(30);
+        if (const int w = PlotCanvas::TextWidth(o.subtitle, size); w > room && w > 0)
+            size = std::max(6, size * room / w);
+        canvas.Text(px(30), px(82), o.subtitle, size, kDim);
+    }
     // The legend: a swatch and the name of each skill.
     int legendX = px(30);
     for (const std::string& skill : skills) {

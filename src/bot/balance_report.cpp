@@ -155,10 +155,10 @@ std::string RunBalanceReport(const BalanceReportOptions& o, std::ostream& out) {
     plot.timeMax = o.capSeconds;
     plot.title = engine::Format("Balance by chapter, 1-{}", o.chapters);
     plot.subtitle = engine::Format(
-        "{} seeds per chapter and skill; upgrades bought with the "
-        "gold of earlier wins; lost past {:.0f} s or {:.0f} s "
-        "without a hit{}",
-        o.seeds, o.capSeconds, o.giveUpSeconds, o.developer ? "; developer key" : "");
+        "{} {} per chapter and skill; upgrades bought with the gold of earlier wins; lost past "
+        "{:.0f} s or {:.0f} s without a hit{}",
+        o.seeds, o.seeds == 1 ? "seed" : "seeds", o.capSeconds, o.giveUpSeconds,
+        o.developer ? "; developer key" : "");
     if (!DrawBalancePlot(rows, o.skills, plot).SavePng(dir / "balance.png"))
         return (dir / "balance.png").string() + ": cannot be written";
 
