@@ -16,6 +16,7 @@
 #include "src/app/run_report.h"
 #include "src/archive/game_archives.h"
 #include "src/archive/progress_cli.h"
+#include "src/bot/balance_report.h"
 #include "src/bot/bot_run.h"
 #include "src/bot/replay_tape.h"
 #include "src/config/config_cli.h"
@@ -43,6 +44,24 @@ int main(int argc, char** argv) {
                       << ".json under " << engine::Resources::Root().string() << ")\n";
             return 2;
         }
+    if (args.balanceReport) {
+        game::BalanceReportOptions options;
+        options.dir = *args.balanceReport;
+        if (args.chapters) options.chapters = *args.chapters;
+        if (args.skill) options.skills = {*args.skill};
+        if (args.seeds) options.seeds = *args.seeds;
+        if (args.jobs) options.jobs = *args.jobs;
+        options.developer = args.dev;
+        if (const std::string why = game::PrepareReportDir(options.dir); !why.empty()) {
+            std::cerr << "railshot: --balance-report " << why << "\n";
+            return 2;
+        }
+        if (const std::string why = game::RunBalanceReport(options, std::cout); !why.empty()) {
+            std::cerr << "railshot: --balance-report: " << why << "\n";
+            return 1;
+        }
+        return 0;
+    }
     if (args.dataDir) {
         if (const std::string why = game::PrepareDataDir(*args.dataDir); !why.empty()) {
             std::cerr << "railshot: --data-dir " << *args.dataDir << ": " << why << "\n";
@@ -145,6 +164,7 @@ int main(int argc, char** argv) {
         else if (args.skill)
             options.skill = *game::BotSkill::Named(*args.skill);
         options.record = args.record;
+        if (args.giveUp) options.giveUpSeconds = *args.giveUp;
         if (args.seconds) options.maxSeconds = *args.seconds;
         options.replay = args.replay;
         std::cout << "bot: " << options.skill.name << ", seed " << options.seed << ", "

@@ -32,6 +32,10 @@ bool TakeValue(const std::vector<std::string>& args, size_t& i, std::string_view
 constexpr float kMaxSeconds = 86400.0f;
 constexpr int kMaxFrames = 86400 * 60;
 constexpr int kMaxChapters = 100000;
+constexpr int kMaxSeeds = 1000;
+constexpr int kMaxJobs = 256;
+// Each report run gets a data folder up front: more chapters than this is a slip.
+constexpr int kMaxReportChapters = 1000;
 
 template <class T>
 bool ParseNumber(const std::string& text, T& out) {
@@ -80,6 +84,33 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             if (line.record && line.record->empty()) line.error = "--record needs a file";
         } else if (TakeValue(args, i, "--replay", line.replay, line.error)) {
             if (line.replay && line.replay->empty()) line.error = "--replay needs a file";
+        } else if (TakeValue(args, i, "--give-up", v, line.error)) {
+            float s = 0;
+            if (v && (!ParseNumber(*v, s) || !(s > 0.0f && s <= kMaxSeconds)))
+                line.error =
+                    "--give-up needs a number of seconds above 0 and at most 86400, not \"" + *v +
+                    "\"";
+            else if (v)
+                line.giveUp = s;
+        } else if (TakeValue(args, i, "--balance-report", line.balanceReport, line.error)) {
+            // "--balance-report --seeds 1" forgot the folder.
+            if (line.balanceReport &&
+                (line.balanceReport->empty() || line.balanceReport->rfind("--", 0) == 0))
+                line.error = "--balance-report needs a folder";
+        } else if (TakeValue(args, i, "--seeds", v, line.error)) {
+            int n = 0;
+            if (v && (!ParseNumber(*v, n) || n < 1 || n > kMaxSeeds))
+                line.error = "--seeds needs a whole number from 1 to " + std::to_string(kMaxSeeds) +
+                             ", not \"" + *v + "\"";
+            else if (v)
+                line.seeds = n;
+        } else if (TakeValue(args, i, "--jobs", v, line.error)) {
+            int n = 0;
+            if (v && (!ParseNumber(*v, n) || n < 1 || n > kMaxJobs))
+                line.error = "--jobs needs a whole number from 1 to " + std::to_string(kMaxJobs) +
+                             ", not \"" + *v + "\"";
+            else if (v)
+                line.jobs = n;
         } else if (TakeValue(args, i, "--lang", line.lang, line.error)) {
             if (line.lang && *line.lang != "english" && *line.lang != "chinese")
                 line.error = "--lang must be english or chinese, not \"" + *line.lang + "\"";
@@ -147,9 +178,19 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     }
     if (line.error.empty() && line.bridge && !line.phone)
         line.error = "--bridge needs --platform=phone";
-    if (line.error.empty() && !line.bot && !line.replay &&
+    if (line.error.empty() && line.balanceReport && (line.bot || line.replay || line.record))
+        line.error =
+            "--balance-report runs the bot itself: it takes no --bot, --record or --replay";
+    if (line.error.empty() && line.balanceReport && line.chapters &&
+        *line.chapters > kMaxReportChapters)
+        line.error = "--balance-report plays at most " + std::to_string(kMaxReportChapters) +
+                     " chapters, not " + std::to_string(*line.chapters);
+    if (line.error.empty() && !line.balanceReport && (line.seeds || line.jobs))
+        line.error = "--seeds and --jobs need --balance-report";
+    if (line.error.empty() && !line.bot && !line.replay && !line.balanceReport &&
         (line.chapters || line.skill || line.record))
         line.error = "--chapters, --skill and --record need --bot";
+    if (line.error.empty() && line.giveUp && !line.bot) line.error = "--give-up needs --bot";
     if (line.error.empty() && line.replay && (line.bot || line.skill || line.chapters))
         line.error = "--replay plays the recorded run: it takes no --bot, --skill or --chapters";
     if (line.error.empty() && line.replay && line.record)
@@ -193,9 +234,13 @@ std::string CommandLineUsage() {
            "                        unless a window can be seen, a report line per chapter\n"
            "  --chapters N          with --bot: chapters to play (default 1)\n"
            "  --skill S             with --bot: careless, casual, steady (default) or sharp\n"
+           "  --give-up S           with --bot: a chapter without a hit for S s is stuck\n"
            "  --record FILE         with --bot: write the run (seed, progress, touches, stop\n"
            "                        hashes) to FILE; runs headless\n"
            "  --replay FILE         play a recorded run back headless and check every stop\n"
+           "  --balance-report DIR  the bot plays chapters 1-50 (--chapters N) at careless,\n"
+           "                        steady and sharp (--skill S: one), --seeds N (3) tries\n"
+           "                        each, --jobs N at a time; writes balance.csv, .txt, .png\n"
            "  --version, --help\n";
 }
 

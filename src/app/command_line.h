@@ -37,7 +37,11 @@ struct CommandLine {
     std::optional<std::string> skill;       // --skill NAME: careless, casual, steady, sharp
     std::optional<std::string> record;      // --record FILE: the bot's run, for --replay
     std::optional<std::string> replay;      // --replay FILE: play a recorded run and check it
-    std::string error;                      // not empty: a bad value, to report with exit status 2
+    std::optional<float> giveUp;            // --give-up S: a chapter without a hit for S s
+    std::optional<std::string> balanceReport;  // --balance-report DIR: bot runs, table, plot
+    std::optional<int> seeds;                  // --seeds N: runs per chapter and skill
+    std::optional<int> jobs;                   // --jobs N: bot processes at a time
+    std::string error;  // not empty: a bad value, to report with exit status 2
 };
 
 // Reads "--flag value" and "--flag=value" forms from args[1..].

@@ -41,6 +41,9 @@ BotRunResult RunBot(engine::Engine& engine, const BotRunOptions& options, std::o
     float lastEnd = engine::Time::unscaledTime();
     const float started = lastEnd;
     bool timeUp = false;
+    // The last hit of the chapter in play, to give up on one that goes nowhere.
+    int lastHits = -1;
+    float lastHitAt = engine::Time::time();
     while (static_cast<int>(result.chapters.size()) < wanted &&
            !engine::Application::isQuitting()) {
         const float limit = played ? played->seconds : options.maxSeconds;
@@ -66,10 +69,20 @@ BotRunResult RunBot(engine::Engine& engine, const BotRunOptions& options, std::o
             out << *done << std::endl;
             result.chapters.push_back(*done);
             lastEnd = engine::Time::unscaledTime();
+            lastHits = -1;
         } else if (engine::Time::unscaledTime() - lastEnd > options.maxChapterSeconds) {
             result.error =
                 engine::Format("stuck: no chapter ended in {} s", options.maxChapterSeconds);
             break;
+        } else if (options.giveUpSeconds > 0.0f && watch.playing()) {
+            if (watch.current().hits != lastHits) {
+                lastHits = watch.current().hits;
+                lastHitAt = engine::Time::time();
+            } else if (engine::Time::time() - lastHitAt > options.giveUpSeconds) {
+                result.error = engine::Format("stuck: chapter {} went {} s without a hit",
+                                              watch.current().chapter, options.giveUpSeconds);
+                break;
+            }
         }
     }
     result.nodes = watch.nodes();

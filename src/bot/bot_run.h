@@ -24,6 +24,9 @@ struct BotRunOptions {
     std::optional<std::string> replay;  // play this recorded run instead of the bot
     // A chapter that has not ended after this much game time is reported as stuck.
     float maxChapterSeconds = 600.0f;
+    // Positive: a chapter in play that has gone this long (game time) without a hit is
+    // reported as stuck at once, rather than at maxChapterSeconds.
+    float giveUpSeconds = 0.0f;
     // Positive: the run stops after this many seconds (virtual when headless), however
     // far it got, with a last state hash (stop -1) for a replay to check.
     float maxSeconds = 0.0f;

@@ -49,6 +49,8 @@ class ChapterWatch {
     // The chapter that ended since the last call, once.
     std::optional<ChapterResult> TakeFinished();
     bool playing() const { return started_ && !finished_; }
+    // The score so far of the chapter in play.
+    const ChapterResult& current() const { return current_; }
     const std::vector<NodeHash>& nodes() const { return nodes_; }
     // Called with each stop's hash as it passes.
     std::function<void(const NodeHash&)> onNode;
