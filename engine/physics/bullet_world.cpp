@@ -511,14 +511,21 @@ void BulletWorld::SortBodies() {
 
 void BulletWorld::Flush() {
     for (int guard = 0; guard < 8 && (!dirtyColliders_.empty() || !dirtyBodies_.empty()); ++guard) {
-        std::vector<Collider*> cs;
+        // Double-buffered: a queue handed over whole would leave the next one without storage.
+        std::vector<Collider*> cs = std::move(flushColliders_);
+        cs.clear();
         cs.swap(dirtyColliders_);
         for (Collider* c : cs)
             if (c->native_) Place(c);
-        std::vector<Rigidbody*> bs;
+        cs.clear();
+        flushColliders_ = std::move(cs);
+        std::vector<Rigidbody*> bs = std::move(flushBodies_);
+        bs.clear();
         bs.swap(dirtyBodies_);
         for (Rigidbody* b : bs)
             if (b->native_) Rebuild(b);
+        bs.clear();
+        flushBodies_ = std::move(bs);
     }
     if (jointsPending_) {
         jointsPending_ = false;
