@@ -538,6 +538,12 @@ void BulletWorld::Flush() {
 // ---- transforms ----------------------------------------------------------------
 
 void BulletWorld::SyncTransforms() {
+    SyncTransforms(false);
+}
+
+// Before a step the bounds of awake objects need no refresh here: the step's collision
+// pass refreshes every awake object's bounds itself.
+void BulletWorld::SyncTransforms(bool stepping) {
     Flush();
     bool rebuilt = false;
     for (Rigidbody* b : bodies_) {
@@ -558,7 +564,7 @@ void BulletWorld::SyncTransforms() {
                 rb.setInterpolationWorldTransform(pose);
                 rb.activate(true);
             }
-            world_->updateSingleAabb(&rb);
+            if (!stepping || !rb.isActive()) world_->updateSingleAabb(&rb);
         }
         // Children moved relative to the body (animation) or rescaled.
         const Quaternion inv = glm::inverse(t->rotation());
@@ -591,7 +597,7 @@ void BulletWorld::SyncTransforms() {
         }
         if (moved) {
             n.compound->recalculateLocalAabb();
-            world_->updateSingleAabb(n.body.get());
+            if (!stepping || !n.body->isActive()) world_->updateSingleAabb(n.body.get());
         }
     }
     for (Collider* c : colliders_) {
@@ -642,7 +648,7 @@ void BulletWorld::WriteBack() {
 
 void BulletWorld::Step(float dt) {
     if (dt <= 0.0f) return;
-    SyncTransforms();
+    SyncTransforms(true);
     if (dt != lastStep_) {
         lastStep_ = dt;
         for (Rigidbody* b : bodies_)
@@ -659,7 +665,12 @@ void BulletWorld::Step(float dt) {
         }
     }
     world_->stepSimulation(dt, 0, dt);
-    world_->updateAabbs();
+    // The bounds of what the step moved, for the queries until the next one; kinematic
+    // bodies and lone colliders stay where their sync put them.
+    for (Rigidbody* b : bodies_) {
+        btRigidBody& rb = *b->native_->body;
+        if (b->native_->inWorld && !b->isKinematic_ && rb.isActive()) world_->updateSingleAabb(&rb);
+    }
     WriteBack();
     CollectContacts();
     ++steps_;

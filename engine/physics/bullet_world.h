@@ -162,6 +162,7 @@ class BulletWorld {
 
     void OverlapInto(const btCollisionShape& shape, const btTransform& at, const Filter& f,
                      std::vector<QueryFound>& found);
+    void SyncTransforms(bool stepping);
     void Place(Collider* c);
     void Unplace(Collider* c);
     void BuildShape(Collider* c);
