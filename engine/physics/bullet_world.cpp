@@ -25,6 +25,15 @@ bool SameScale(const Vector3& a, const Vector3& b) {
            std::fabs(a.z - b.z) < 1e-5f;
 }
 
+// Equal but for the rounding of a pose read back from the transform it was written to.
+bool SamePose(const btTransform& a, const btTransform& b) {
+    if ((a.getOrigin() - b.getOrigin()).length2() > 1e-10f) return false;
+    const btQuaternion qa = a.getRotation(), qb = b.getRotation();
+    const btQuaternion d = qa.dot(qb) < 0 ? qa + qb : qa - qb;  // q and -q are one rotation
+    return std::max({std::fabs(d.x()), std::fabs(d.y()), std::fabs(d.z()), std::fabs(d.w())}) <
+           1e-6f;
+}
+
 bool IsDynamic(const btCollisionObject* o) {
     return o->getUserIndex() == kBodyObject && !o->isStaticOrKinematicObject();
 }
@@ -556,15 +565,19 @@ void BulletWorld::SyncTransforms(bool stepping) {
             btRigidBody& rb = *n.body;
             // Kinematic bodies keep their previous pose so the step derives their
             // velocity from the move, unless the jump is too far for one step (an
-            // object placed anew); dynamic ones are always teleported.
-            const bool jump =
-                (pose.getOrigin() - rb.getWorldTransform().getOrigin()).length() > kKinematicJump;
-            rb.setWorldTransform(pose);
-            if (!b->isKinematic_ || jump) {
-                rb.setInterpolationWorldTransform(pose);
-                rb.activate(true);
+            // object placed anew); dynamic ones are always teleported. A version bumped
+            // without a move (a parent set to where it was) is no teleport: it must not
+            // wake a sleeping body.
+            if (!SamePose(pose, rb.getWorldTransform())) {
+                const bool jump = (pose.getOrigin() - rb.getWorldTransform().getOrigin()).length() >
+                                  kKinematicJump;
+                rb.setWorldTransform(pose);
+                if (!b->isKinematic_ || jump) {
+                    rb.setInterpolationWorldTransform(pose);
+                    rb.activate(true);
+                }
+                if (!stepping || !rb.isActive()) world_->updateSingleAabb(&rb);
             }
-            if (!stepping || !rb.isActive()) world_->updateSingleAabb(&rb);
         }
         // Children moved relative to the body (animation) or rescaled.
         const Quaternion inv = glm::inverse(t->rotation());
