@@ -16,6 +16,27 @@ const TypeInfo& Component::StaticType() {
     return info;
 }
 
+Component::~Component() {
+    if (!indexed_) return;
+    for (const TypeInfo* t : indexed_->lineage) {
+        if (!t->Indexed()) continue;
+        auto& list = t->attached;
+        for (size_t i = list.size(); i-- > 0;)
+            if (list[i] == this) {
+                list[i] = list.back();
+                list.pop_back();
+                break;
+            }
+    }
+}
+
+void Component::Index() {
+    if (indexed_) return;
+    indexed_ = &GetType();
+    for (const TypeInfo* t : indexed_->lineage)
+        if (t->Indexed()) t->attached.push_back(this);
+}
+
 Transform* Component::transform() const {
     return gameObject_ ? gameObject_->transform() : nullptr;
 }

@@ -17,6 +17,7 @@ class RoutineRunner;
 
 class Component : public Object {
   public:
+    ~Component() override;
     static const TypeInfo& StaticType();
     virtual const TypeInfo& GetType() const { return StaticType(); }
 
@@ -43,7 +44,9 @@ class Component : public Object {
     virtual bool IsBehaviour() const { return false; }
 
   private:
+    void Index();
     GameObject* gameObject_ = nullptr;
+    const TypeInfo* indexed_ = nullptr;  // the type whose lists hold this component
 };
 
 class Behaviour : public Component {

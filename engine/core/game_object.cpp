@@ -72,6 +72,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     c->gameObject_ = this;
     Component* raw = c.get();
     components_.push_back(std::move(c));
+    raw->Index();
     raw->OnAttach();
     if (!isAsset_ && scene_)
         if (World* w = World::CurrentOrNull()) w->OnComponentAttached(raw);

@@ -283,6 +283,11 @@ struct TypeInfo {
     // The chain of types from Component down to this one, so that a type test is one
     // comparison (component lookups run per node per frame in the UI).
     std::vector<const TypeInfo*> lineage;
+    // The attached components of this type and its kinds, kept for types below the two
+    // roots' children (Indexed()), so that the only one of a kind is found without a
+    // walk of every object.
+    mutable std::vector<Component*> attached;
+    bool Indexed() const { return lineage.size() > 2; }
 
     bool IsA(const TypeInfo& other) const {
         const size_t depth = other.lineage.size();

@@ -310,6 +310,14 @@ void World::UnloadSceneNow(Scene* scene) {
     Compact();
 }
 
+bool World::Holds(const GameObject& g) const {
+    if (!g.scene_) return false;
+    if (g.scene_ == survivors_.get()) return true;
+    for (const auto& s : scenes_)
+        if (s.get() == g.scene_) return true;
+    return false;
+}
+
 GameObject* World::FindByPath(std::string_view path) const {
     const size_t slash = path.find('/');
     const std::string_view head = path.substr(0, slash);

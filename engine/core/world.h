@@ -54,6 +54,23 @@ class World {
     // Asked every frame by players and screens: stops at the first match, makes no list.
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
+        if constexpr (detail::OwnComponentType<T>) {
+            // When one active T at most exists, it is the answer: no walk, no order to keep.
+            const TypeInfo& type = T::StaticType();
+            if (!includeInactive && type.Indexed()) {
+                Component* only = nullptr;
+                int count = 0;
+                for (Component* c : type.attached) {
+                    const GameObject* g = c->gameObject();
+                    if (c->IsDestroyed() || !g || g->IsDestroyed() || !g->activeInHierarchy() ||
+                        !Holds(*g))
+                        continue;
+                    only = c;
+                    if (++count > 1) break;
+                }
+                if (count <= 1) return static_cast<T*>(only);
+            }
+        }
         T* found = nullptr;
         FindObject([&](GameObject* g) {
             if (includeInactive || g->activeInHierarchy()) found = g->GetComponent<T>();
@@ -107,6 +124,8 @@ class World {
     std::unique_ptr<GameObject> Detach(GameObject* g);
     void Compact();
 
+    // The object sits in one of this world's scenes.
+    bool Holds(const GameObject& g) const;
     template <class F>
     static GameObject* FindBelow(GameObject* g, F& stop) {
         if (g->IsDestroyed()) return nullptr;

@@ -1,7 +1,6 @@
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
-#include <unordered_map>
 
 #include "engine/core/game_object.h"
 #include "engine/physics/bullet_world.h"
@@ -13,33 +12,36 @@ namespace engine::physics_detail {
 
 namespace {
 
-struct Found {
-    Collider* collider;
-    float fraction;
-    Vector3 point;
-    Vector3 normal;
-};
+using Found = QueryFound;
 
-// Keeps the nearest hit of each collider, in the order they were first met.
-void AddNearest(std::vector<Found>& hits, std::unordered_map<const Collider*, size_t>& index,
-                const Found& f) {
-    auto [it, added] = index.try_emplace(f.collider, hits.size());
-    if (added)
-        hits.push_back(f);
-    else if (f.fraction < hits[it->second].fraction)
-        hits[it->second] = f;
+// Keeps the nearest hit of each collider, in the order they were first met. A cast meets
+// a handful of colliders: a scan beats a map, and needs no heap.
+void AddNearest(std::vector<QueryFound>& hits, const QueryFound& f) {
+    for (QueryFound& h : hits)
+        if (h.collider == f.collider) {
+            if (f.fraction < h.fraction) h = f;
+            return;
+        }
+    hits.push_back(f);
 }
 
+// Stable, in place: the standard stable sort takes a buffer from the heap.
 void SortNearestFirst(std::vector<RaycastHit>& hits) {
-    std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
-        return a.distance < b.distance;
-    });
+    for (size_t i = 1; i < hits.size(); ++i) {
+        RaycastHit h = hits[i];
+        size_t j = i;
+        for (; j > 0 && h.distance < hits[j - 1].distance; --j)
+            hits[j] = hits[j - 1];
+        hits[j] = h;
+    }
 }
 
 class RayCallback final : public btCollisionWorld::RayResultCallback {
   public:
-    RayCallback(const BulletWorld& w, const BulletWorld::Filter& f, bool all)
-        : w_(w), f_(f), all_(all) {
+    RayCallback(const BulletWorld& w, const BulletWorld::Filter& f, bool all,
+                std::vector<Found>& hits)
+        : hits(hits), w_(w), f_(f), all_(all) {
+        hits.clear();
         // Level meshes are one-sided, like the surfaces they stand for.
         m_flags |= btTriangleRaycastCallback::kF_FilterBackfaces;
     }
@@ -57,26 +59,31 @@ class RayCallback final : public btCollisionWorld::RayResultCallback {
                 : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         Found f{c, static_cast<float>(r.m_hitFraction), Vec3::zero, Normalized(FromBt(n))};
         if (all_) {
-            AddNearest(hits, index_, f);
+            AddNearest(hits, f);
             return m_closestHitFraction;
         }
-        if (hits.empty() || f.fraction < hits[0].fraction) hits = {f};
+        if (hits.empty())
+            hits.push_back(f);
+        else if (f.fraction < hits[0].fraction)
+            hits[0] = f;
         m_collisionObject = r.m_collisionObject;
         m_closestHitFraction = r.m_hitFraction;
         return r.m_hitFraction;
     }
-    std::vector<Found> hits;
+    std::vector<Found>& hits;
 
   private:
     const BulletWorld& w_;
     const BulletWorld::Filter& f_;
     bool all_;
-    std::unordered_map<const Collider*, size_t> index_;
 };
 
 class SweepCallback final : public btCollisionWorld::ConvexResultCallback {
   public:
-    SweepCallback(const BulletWorld& w, const BulletWorld::Filter& f) : w_(w), f_(f) {}
+    SweepCallback(const BulletWorld& w, const BulletWorld::Filter& f, std::vector<Found>& hits)
+        : hits(hits), w_(w), f_(f) {
+        hits.clear();
+    }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return w_.AcceptObject(static_cast<const btCollisionObject*>(proxy->m_clientObject), f_);
     }
@@ -90,24 +97,24 @@ class SweepCallback final : public btCollisionWorld::ConvexResultCallback {
                 ? r.m_hitNormalLocal
                 : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         // Bullet hands the hit point over in world space despite the member's name.
-        AddNearest(hits, index_,
-                   Found{c, static_cast<float>(r.m_hitFraction), FromBt(r.m_hitPointLocal),
-                         Normalized(FromBt(n))});
+        AddNearest(hits, Found{c, static_cast<float>(r.m_hitFraction), FromBt(r.m_hitPointLocal),
+                               Normalized(FromBt(n))});
         return m_closestHitFraction;
     }
-    std::vector<Found> hits;
+    std::vector<Found>& hits;
 
   private:
     const BulletWorld& w_;
     const BulletWorld::Filter& f_;
-    std::unordered_map<const Collider*, size_t> index_;
 };
 
 class OverlapCallback final : public btCollisionWorld::ContactResultCallback {
   public:
     OverlapCallback(const BulletWorld& w, const BulletWorld::Filter& f,
-                    const btCollisionObject& query)
-        : w_(w), f_(f), query_(query) {}
+                    const btCollisionObject& query, std::vector<Found>& found)
+        : found(found), w_(w), f_(f), query_(query) {
+        found.clear();
+    }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return w_.AcceptObject(static_cast<const btCollisionObject*>(proxy->m_clientObject), f_);
     }
@@ -116,19 +123,19 @@ class OverlapCallback final : public btCollisionWorld::ContactResultCallback {
         const bool queryFirst = w0->getCollisionObject() == &query_;
         Collider* c = w_.ResolveWrapper(queryFirst ? w1 : w0, queryFirst ? i1 : i0);
         if (!f_.Accept(c)) return 0;
-        if (index_.try_emplace(c, found.size()).second)
-            found.push_back(
-                {c, 0.0f, FromBt(queryFirst ? cp.getPositionWorldOnB() : cp.getPositionWorldOnA()),
-                 Vec3::zero});
+        for (const Found& h : found)
+            if (h.collider == c) return 0;
+        found.push_back({c, 0.0f,
+                         FromBt(queryFirst ? cp.getPositionWorldOnB() : cp.getPositionWorldOnA()),
+                         Vec3::zero});
         return 0;
     }
-    std::vector<Found> found;
+    std::vector<Found>& found;
 
   private:
     const BulletWorld& w_;
     const BulletWorld::Filter& f_;
     const btCollisionObject& query_;
-    std::unordered_map<const Collider*, size_t> index_;
 };
 
 float CastLength(float maxDistance) {
@@ -180,7 +187,7 @@ bool BulletWorld::Raycast(const Vector3& origin, const Vector3& direction, float
     const float length = CastLength(maxDistance);
     if (glm::length(dir) == 0.0f || length == 0.0f) return false;
     const Vector3 to = origin + dir * length;
-    RayCallback cb(*this, f, false);
+    RayCallback cb(*this, f, false, sweepScratch_);
     world_->rayTest(ToBt(origin), ToBt(to), cb);
     RecordCast(
         {PhysicsCastKind::Ray, origin, to, Vec3::zero, 0.0f, static_cast<int>(cb.hits.size())});
@@ -201,7 +208,7 @@ std::vector<RaycastHit> BulletWorld::RaycastAll(const Vector3& origin, const Vec
     const float length = CastLength(maxDistance);
     if (glm::length(dir) == 0.0f || length == 0.0f) return out;
     const Vector3 to = origin + dir * length;
-    RayCallback cb(*this, f, true);
+    RayCallback cb(*this, f, true, sweepScratch_);
     world_->rayTest(ToBt(origin), ToBt(to), cb);
     for (const Found& h : cb.hits)
         out.push_back(RaycastHit{h.collider, origin + dir * (h.fraction * length), h.normal,
@@ -211,46 +218,50 @@ std::vector<RaycastHit> BulletWorld::RaycastAll(const Vector3& origin, const Vec
     return out;
 }
 
-std::vector<Collider*> BulletWorld::Overlap(const btCollisionShape& shape, const btTransform& at,
-                                            const Filter& f, std::vector<Vector3>* points) {
+void BulletWorld::OverlapInto(const btCollisionShape& shape, const btTransform& at, const Filter& f,
+                              std::vector<QueryFound>& found) {
     btCollisionObject query;
     query.setCollisionShape(const_cast<btCollisionShape*>(&shape));
     query.setWorldTransform(at);
     query.setUserIndex(kQueryObject);
-    OverlapCallback cb(*this, f, query);
+    OverlapCallback cb(*this, f, query, found);
     world_->contactTest(&query, cb);
+}
+
+std::vector<Collider*> BulletWorld::Overlap(const btCollisionShape& shape, const btTransform& at,
+                                            const Filter& f) {
+    OverlapInto(shape, at, f, overlapScratch_);
     std::vector<Collider*> out;
-    for (const Found& h : cb.found) {
+    for (const Found& h : overlapScratch_)
         out.push_back(h.collider);
-        if (points) points->push_back(h.point);
-    }
     return out;
 }
 
-std::vector<RaycastHit> BulletWorld::SweepAll(const btConvexShape& shape, const btTransform& start,
-                                              const Vector3& direction, float maxDistance,
-                                              const Filter& f) {
+void BulletWorld::Sweep(const btConvexShape& shape, const btTransform& start,
+                        const Vector3& direction, float maxDistance, const Filter& f,
+                        std::vector<RaycastHit>& out) {
     PrepareQuery();
-    std::vector<RaycastHit> out;
+    out.clear();
     const Vector3 dir = Normalized(direction);
     // Shapes the cast starts in: distance 0, facing back along the cast.
-    std::vector<Vector3> points;
-    const std::vector<Collider*> inside = Overlap(shape, start, f, &points);
-    for (size_t i = 0; i < inside.size(); ++i)
-        out.push_back(RaycastHit{inside[i], points[i], -dir, 0.0f});
+    OverlapInto(shape, start, f, overlapScratch_);
+    for (const Found& h : overlapScratch_)
+        out.push_back(RaycastHit{h.collider, h.point, -dir, 0.0f});
     const float length = glm::length(dir) > 0.0f ? CastLength(maxDistance) : 0.0f;
     if (length > 0.0f) {
         btTransform end = start;
         end.setOrigin(start.getOrigin() + ToBt(dir * length));
-        SweepCallback cb(*this, f);
+        SweepCallback cb(*this, f, sweepScratch_);
         world_->convexSweepTest(&shape, start, end, cb);
-        for (const Found& h : cb.hits) {
-            if (std::find(inside.begin(), inside.end(), h.collider) != inside.end()) continue;
+        const size_t inside = overlapScratch_.size();
+        for (const Found& h : sweepScratch_) {
+            const auto met = [&h](const Found& o) { return o.collider == h.collider; };
+            if (std::any_of(overlapScratch_.begin(), overlapScratch_.begin() + inside, met))
+                continue;
             out.push_back(RaycastHit{h.collider, h.point, h.normal, h.fraction * length});
         }
     }
     SortNearestFirst(out);
-    return out;
 }
 
 }  // namespace engine::physics_detail

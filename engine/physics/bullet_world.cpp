@@ -25,6 +25,15 @@ bool SameScale(const Vector3& a, const Vector3& b) {
            std::fabs(a.z - b.z) < 1e-5f;
 }
 
+// Equal but for the rounding of a pose read back from the transform it was written to.
+bool SamePose(const btTransform& a, const btTransform& b) {
+    if ((a.getOrigin() - b.getOrigin()).length2() > 1e-10f) return false;
+    const btQuaternion qa = a.getRotation(), qb = b.getRotation();
+    const btQuaternion d = qa.dot(qb) < 0 ? qa + qb : qa - qb;  // q and -q are one rotation
+    return std::max({std::fabs(d.x()), std::fabs(d.y()), std::fabs(d.z()), std::fabs(d.w())}) <
+           1e-6f;
+}
+
 bool IsDynamic(const btCollisionObject* o) {
     return o->getUserIndex() == kBodyObject && !o->isStaticOrKinematicObject();
 }
@@ -511,14 +520,21 @@ void BulletWorld::SortBodies() {
 
 void BulletWorld::Flush() {
     for (int guard = 0; guard < 8 && (!dirtyColliders_.empty() || !dirtyBodies_.empty()); ++guard) {
-        std::vector<Collider*> cs;
+        // Double-buffered: a queue handed over whole would leave the next one without storage.
+        std::vector<Collider*> cs = std::move(flushColliders_);
+        cs.clear();
         cs.swap(dirtyColliders_);
         for (Collider* c : cs)
             if (c->native_) Place(c);
-        std::vector<Rigidbody*> bs;
+        cs.clear();
+        flushColliders_ = std::move(cs);
+        std::vector<Rigidbody*> bs = std::move(flushBodies_);
+        bs.clear();
         bs.swap(dirtyBodies_);
         for (Rigidbody* b : bs)
             if (b->native_) Rebuild(b);
+        bs.clear();
+        flushBodies_ = std::move(bs);
     }
     if (jointsPending_) {
         jointsPending_ = false;
@@ -531,6 +547,12 @@ void BulletWorld::Flush() {
 // ---- transforms ----------------------------------------------------------------
 
 void BulletWorld::SyncTransforms() {
+    SyncTransforms(false);
+}
+
+// Before a step the bounds of awake objects need no refresh here: the step's collision
+// pass refreshes every awake object's bounds itself.
+void BulletWorld::SyncTransforms(bool stepping) {
     Flush();
     bool rebuilt = false;
     for (Rigidbody* b : bodies_) {
@@ -543,15 +565,19 @@ void BulletWorld::SyncTransforms() {
             btRigidBody& rb = *n.body;
             // Kinematic bodies keep their previous pose so the step derives their
             // velocity from the move, unless the jump is too far for one step (an
-            // object placed anew); dynamic ones are always teleported.
-            const bool jump =
-                (pose.getOrigin() - rb.getWorldTransform().getOrigin()).length() > kKinematicJump;
-            rb.setWorldTransform(pose);
-            if (!b->isKinematic_ || jump) {
-                rb.setInterpolationWorldTransform(pose);
-                rb.activate(true);
+            // object placed anew); dynamic ones are always teleported. A version bumped
+            // without a move (a parent set to where it was) is no teleport: it must not
+            // wake a sleeping body.
+            if (!SamePose(pose, rb.getWorldTransform())) {
+                const bool jump = (pose.getOrigin() - rb.getWorldTransform().getOrigin()).length() >
+                                  kKinematicJump;
+                rb.setWorldTransform(pose);
+                if (!b->isKinematic_ || jump) {
+                    rb.setInterpolationWorldTransform(pose);
+                    rb.activate(true);
+                }
+                if (!stepping || !rb.isActive()) world_->updateSingleAabb(&rb);
             }
-            world_->updateSingleAabb(&rb);
         }
         // Children moved relative to the body (animation) or rescaled.
         const Quaternion inv = glm::inverse(t->rotation());
@@ -584,7 +610,7 @@ void BulletWorld::SyncTransforms() {
         }
         if (moved) {
             n.compound->recalculateLocalAabb();
-            world_->updateSingleAabb(n.body.get());
+            if (!stepping || !n.body->isActive()) world_->updateSingleAabb(n.body.get());
         }
     }
     for (Collider* c : colliders_) {
@@ -635,7 +661,7 @@ void BulletWorld::WriteBack() {
 
 void BulletWorld::Step(float dt) {
     if (dt <= 0.0f) return;
-    SyncTransforms();
+    SyncTransforms(true);
     if (dt != lastStep_) {
         lastStep_ = dt;
         for (Rigidbody* b : bodies_)
@@ -652,7 +678,12 @@ void BulletWorld::Step(float dt) {
         }
     }
     world_->stepSimulation(dt, 0, dt);
-    world_->updateAabbs();
+    // The bounds of what the step moved, for the queries until the next one; kinematic
+    // bodies and lone colliders stay where their sync put them.
+    for (Rigidbody* b : bodies_) {
+        btRigidBody& rb = *b->native_->body;
+        if (b->native_->inWorld && !b->isKinematic_ && rb.isActive()) world_->updateSingleAabb(&rb);
+    }
     WriteBack();
     CollectContacts();
     ++steps_;

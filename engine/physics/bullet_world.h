@@ -40,6 +40,14 @@ inline btTransform ToBt(const Vector3& p, const Quaternion& q) {
     return btTransform(ToBt(q), ToBt(p));
 }
 
+// One collider a query met.
+struct QueryFound {
+    Collider* collider;
+    float fraction;
+    Vector3 point;
+    Vector3 normal;
+};
+
 // What a Bullet collision object stands for (its user index).
 enum ObjectKind { kQueryObject = 0, kBodyObject = 1, kColliderObject = 2 };
 
@@ -122,10 +130,13 @@ class BulletWorld {
                  const Filter& f, RaycastHit* hit);
     std::vector<RaycastHit> RaycastAll(const Vector3& origin, const Vector3& direction,
                                        float maxDistance, const Filter& f);
-    std::vector<RaycastHit> SweepAll(const btConvexShape& shape, const btTransform& start,
-                                     const Vector3& direction, float maxDistance, const Filter& f);
+    // Into `out`, nearest first; the query's own storage is kept between calls.
+    void Sweep(const btConvexShape& shape, const btTransform& start, const Vector3& direction,
+               float maxDistance, const Filter& f, std::vector<RaycastHit>& out);
     std::vector<Collider*> Overlap(const btCollisionShape& shape, const btTransform& at,
-                                   const Filter& f, std::vector<Vector3>* points = nullptr);
+                                   const Filter& f);
+    // Kept for the single-hit casts, which answer without a list of their own.
+    std::vector<RaycastHit> castScratch;
     void PrepareQuery();
     void RecordCast(const PhysicsCastRecord& record);
 
@@ -149,6 +160,9 @@ class BulletWorld {
     class Dispatcher;
     class PairFilter;
 
+    void OverlapInto(const btCollisionShape& shape, const btTransform& at, const Filter& f,
+                     std::vector<QueryFound>& found);
+    void SyncTransforms(bool stepping);
     void Place(Collider* c);
     void Unplace(Collider* c);
     void BuildShape(Collider* c);
@@ -179,8 +193,9 @@ class BulletWorld {
     std::vector<Collider*> colliders_;
     std::vector<Rigidbody*> bodies_;
     std::vector<Joint*> joints_;
-    std::vector<Collider*> dirtyColliders_;
-    std::vector<Rigidbody*> dirtyBodies_;
+    std::vector<Collider*> dirtyColliders_, flushColliders_;
+    std::vector<Rigidbody*> dirtyBodies_, flushBodies_;
+    std::vector<QueryFound> overlapScratch_, sweepScratch_;
     bool bodiesSorted_ = true;
     bool jointsPending_ = false;
     float lastStep_ = 0.02f;

@@ -90,7 +90,15 @@ bool Physics::Linecast(const Vector3& start, const Vector3& end, RaycastHit& hit
 bool Physics::SphereCast(const Vector3& origin, float radius, const Vector3& direction,
                          RaycastHit& hit, float maxDistance, uint32_t layerMask,
                          QueryTriggerInteraction triggers) {
-    auto all = SphereCastAll(origin, radius, direction, maxDistance, layerMask, triggers);
+    auto* w = World();
+    if (!w) return false;
+    btSphereShape sphere(SafeRadius(radius));
+    std::vector<RaycastHit>& all = w->castScratch;
+    w->Sweep(sphere, physics_detail::ToBt(origin, Quaternion(1, 0, 0, 0)), direction, maxDistance,
+             w->MakeFilter(layerMask, triggers), all);
+    const float length = maxDistance > 0.0f ? std::min(maxDistance, kMaxCastDistance) : 0.0f;
+    w->RecordCast({PhysicsCastKind::Sphere, origin, origin + Normalized(direction) * length,
+                   Vec3::zero, radius, static_cast<int>(all.size())});
     if (all.empty()) return false;
     hit = all.front();
     return true;
@@ -104,8 +112,8 @@ std::vector<RaycastHit> Physics::SphereCastAll(const Vector3& origin, float radi
     if (!w) return {};
     btSphereShape sphere(SafeRadius(radius));
     const btTransform start = physics_detail::ToBt(origin, Quaternion(1, 0, 0, 0));
-    auto hits =
-        w->SweepAll(sphere, start, direction, maxDistance, w->MakeFilter(layerMask, triggers));
+    std::vector<RaycastHit> hits;
+    w->Sweep(sphere, start, direction, maxDistance, w->MakeFilter(layerMask, triggers), hits);
     const float length = maxDistance > 0.0f ? std::min(maxDistance, kMaxCastDistance) : 0.0f;
     w->RecordCast({PhysicsCastKind::Sphere, origin, origin + Normalized(direction) * length,
                    Vec3::zero, radius, static_cast<int>(hits.size())});
@@ -124,8 +132,8 @@ std::vector<RaycastHit> Physics::CapsuleCastAll(const Vector3& point1, const Vec
     const Quaternion rot =
         length > 0.0f ? FromToRotation(Vec3::up, axis / length) : Quaternion(1, 0, 0, 0);
     const btTransform start = physics_detail::ToBt(0.5f * (point1 + point2), rot);
-    auto hits =
-        w->SweepAll(capsule, start, direction, maxDistance, w->MakeFilter(layerMask, triggers));
+    std::vector<RaycastHit> hits;
+    w->Sweep(capsule, start, direction, maxDistance, w->MakeFilter(layerMask, triggers), hits);
     const float sweep = maxDistance > 0.0f ? std::min(maxDistance, kMaxCastDistance) : 0.0f;
     w->RecordCast({PhysicsCastKind::Capsule, point1, point1 + Normalized(direction) * sweep, axis,
                    radius, static_cast<int>(hits.size())});

@@ -1,5 +1,6 @@
 #include "engine/physics/ragdoll.h"
 
+#include "engine/core/time.h"
 #include "engine/physics/joint.h"
 
 namespace engine {
@@ -41,6 +42,24 @@ void Ragdoll::Collect() {
     }
 }
 
+// The solver keeps the light parts of a jointed body twitching where it lies, far above
+// any sleeping threshold, so a landed body would be simulated for as long as it lasts.
+// Only its creep counts: a twitch turns a part in place.
+void Ragdoll::FixedUpdate() {
+    if (!released_ || restSeconds_ <= 0.0f) return;
+    bool asleep = true, still = true;
+    for (auto& r : parts_)
+        if (Rigidbody* b = r.Get(); b && !b->IsSleeping()) {
+            asleep = false;
+            if (glm::length(b->velocity()) > restSpeed_) still = false;
+        }
+    rested_ = asleep || !still ? 0.0f : rested_ + Time::fixedDeltaTime();
+    if (rested_ < restSeconds_) return;
+    rested_ = 0.0f;
+    for (auto& r : parts_)
+        if (Rigidbody* b = r.Get()) b->Sleep();
+}
+
 void Ragdoll::Hold() {
     released_ = false;
     for (auto& r : parts_)
@@ -49,6 +68,7 @@ void Ragdoll::Hold() {
 
 void Ragdoll::Release() {
     released_ = true;
+    rested_ = 0.0f;
     for (auto& r : parts_)
         if (Rigidbody* b = r.Get()) {
             b->SetIsKinematic(false);
@@ -71,7 +91,8 @@ void Ragdoll::AddExplosionForce(float force, const Vector3& position, float radi
 void Ragdoll::Visit(FieldVisitor& v) {
     Super::Visit(v);
     v("partLayer", partLayer_)("autoJoints", autoJoints_)("startReleased", startReleased_)(
-        "swingLimit", swingLimit_)("twistLimit", twistLimit_);
+        "swingLimit", swingLimit_)("twistLimit", twistLimit_)("restSpeed", restSpeed_)(
+        "restSeconds", restSeconds_);
 }
 
 }  // namespace engine

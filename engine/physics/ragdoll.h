@@ -3,7 +3,9 @@
 // animation moves them and released to fall as one body, held together by joints.
 // Parts are the Rigidbody components on this object and below it (only those on
 // `partLayer` when it is 0..31). With `autoJoints`, a part without a Joint of its
-// own is joined to the nearest part above it, at the part's origin.
+// own is joined to the nearest part above it, at the part's origin. A released body
+// whose parts have all crept slower than `restSpeed` for `restSeconds` is put to sleep
+// (0 seconds: never); a push or a touch wakes it.
 #include <vector>
 
 #include "engine/core/component.h"
@@ -37,6 +39,7 @@ class Ragdoll final : public Behaviour {
 
   protected:
     void Awake() override;
+    void FixedUpdate() override;
 
   private:
     int partLayer_ = -1;
@@ -44,6 +47,9 @@ class Ragdoll final : public Behaviour {
     bool startReleased_ = false;
     float swingLimit_ = 40.0f;
     float twistLimit_ = 20.0f;
+    float restSpeed_ = 0.3f;
+    float restSeconds_ = 1.5f;
+    float rested_ = 0.0f;
     bool released_ = false;
     std::vector<Ref<Rigidbody>> parts_;
 };

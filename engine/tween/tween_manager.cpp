@@ -117,11 +117,12 @@ void TweenManager::FlushFrees() {
     // Resetting a slot runs destructors of captured state, which may call back in.
     ++depth_;
     while (!pendingFree_.empty() || !graveyard_.empty() || !curveGraveyard_.empty()) {
-        std::vector<uint32_t> frees;
+        // The lists go back empty but with their storage, so the next kill needs no heap.
+        std::vector<uint32_t> frees = std::move(freesSpare_);
         frees.swap(pendingFree_);
-        std::vector<std::function<void()>> dead;
+        std::vector<std::function<void()>> dead = std::move(graveyardSpare_);
         dead.swap(graveyard_);
-        std::vector<std::function<float(float)>> deadCurves;
+        std::vector<std::function<float(float)>> deadCurves = std::move(curveGraveyardSpare_);
         deadCurves.swap(curveGraveyard_);
         for (uint32_t i : frees) {
             const uint32_t generation = H(i).generation;
@@ -130,6 +131,12 @@ void TweenManager::FlushFrees() {
             C(i) = Cold{};
             free_.push_back(i);
         }
+        frees.clear();
+        dead.clear();
+        deadCurves.clear();
+        freesSpare_ = std::move(frees);
+        graveyardSpare_ = std::move(dead);
+        curveGraveyardSpare_ = std::move(deadCurves);
     }
     --depth_;
 }

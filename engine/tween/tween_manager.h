@@ -182,6 +182,9 @@ class TweenManager {
     // Callbacks replaced while they may be running; dropped when the manager is idle.
     std::vector<std::function<void()>> graveyard_;
     std::vector<std::function<float(float)>> curveGraveyard_;
+    std::vector<uint32_t> freesSpare_;
+    std::vector<std::function<void()>> graveyardSpare_;
+    std::vector<std::function<float(float)>> curveGraveyardSpare_;
     int depth_ = 0;
     uint64_t clears_ = 0;  // bumped by Clear, which a callback may call mid-update
 };

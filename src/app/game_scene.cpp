@@ -60,6 +60,12 @@ void GameScene::IgnoreOwnBullets() {
     for (int layer : {CharacterController::kEnemyRagdollLayer, BulletController::kCharacterLayer,
                       BulletController::kAircraftLayer, kEnemyBullet})
         engine::Physics::IgnoreLayerCollision(kEnemyBullet, layer);
+    // A character's capsule is for aim and blasts, which query it; nothing listens to it
+    // touching a ragdoll's parts, yet each part inside it would cost a penetration solve
+    // per step.
+    for (int layer :
+         {CharacterController::kPlayerRagdollLayer, CharacterController::kEnemyRagdollLayer})
+        engine::Physics::IgnoreLayerCollision(BulletController::kCharacterLayer, layer);
 }
 
 void GameScene::Awake() {

@@ -130,6 +130,29 @@ TEST_F(Lifecycle, ComponentQueriesAndSceneLookup) {
     EXPECT_EQ(engine::FindObjectsOfType<Recorder>(true).size(), 3u);
 }
 
+// The single lookup answers the first active one in tree order whatever happened to the
+// others: made inactive, destroyed, added later, or made ahead of it.
+TEST_F(Lifecycle, FindObjectOfTypeFollowsActivationDestructionAndOrder) {
+    EXPECT_EQ(engine::FindObjectOfType<Recorder>(), nullptr);
+    auto* parent = GameObject::Create("parent");
+    parent->SetActive(false);
+    Recorder* a = Make("a", parent->transform());
+    EXPECT_EQ(engine::FindObjectOfType<Recorder>(), nullptr) << "under an inactive parent";
+    EXPECT_EQ(engine::FindObjectOfType<Recorder>(true), a);
+    parent->SetActive(true);
+    EXPECT_EQ(engine::FindObjectOfType<Recorder>(), a);
+    Recorder* b = Make("b");
+    EXPECT_EQ(engine::FindObjectOfType<Recorder>(), a) << "the earlier root comes first";
+    parent->SetActive(false);
+    EXPECT_EQ(engine::FindObjectOfType<Recorder>(), b);
+    parent->SetActive(true);
+    engine::World::Current().DestroyImmediate(a->gameObject());
+    EXPECT_EQ(engine::FindObjectOfType<Recorder>(), b);
+    engine::Destroy(b);
+    h.StepFrames(1);
+    EXPECT_EQ(engine::FindObjectOfType<Recorder>(), nullptr);
+}
+
 // Lookups by registered type: kinds and bases are found, and a subclass that never
 // declared its own type is still told apart from its base (never cast to it wrongly).
 class UndeclaredRecorder : public Recorder {

@@ -161,6 +161,27 @@ TEST_F(RigidbodyTest, RestingBodiesSleepAndWake) {
     EXPECT_GT(g->transform()->position().y, rest.y + 0.2f);
 }
 
+TEST_F(RigidbodyTest, ASyncThatMovesNothingLeavesASleeperAsleepAndARealMoveWakesIt) {
+    Ground();
+    engine::GameObject* holder = phystest::Make("holder", {2, 0, 0});
+    auto* g = Box("crate", {2, 0.5f, 0}, {1, 1, 1}, true);
+    g->transform()->SetParent(holder->transform(), true);
+    Rigidbody* rb = BodyOf(g);
+    ASSERT_TRUE(h.StepUntil([&] { return rb->IsSleeping(); }, 5.0f));
+    const Vector3 rest = g->transform()->position();
+    for (int i = 0; i < 10; ++i) {
+        holder->transform()->SetPosition(holder->transform()->position());  // marks it moved
+        h.StepFrames(1);
+    }
+    EXPECT_TRUE(rb->IsSleeping());
+    EXPECT_EQ(g->transform()->position(), rest);
+    holder->transform()->SetPosition({2, 3, 0});
+    h.StepFrames(1);
+    EXPECT_FALSE(rb->IsSleeping()) << "carried up into the air: it falls again";
+    h.StepFrames(10);
+    EXPECT_LT(g->transform()->position().y, rest.y + 3.0f - 0.1f);
+}
+
 TEST_F(RigidbodyTest, TimeScaleZeroStopsStepsAndSlowMotionShortensThem) {
     auto* g = Ball("b", {0, 50, 0}, 0.5f, true);
     h.StepFrames(1);

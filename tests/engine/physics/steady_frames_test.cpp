@@ -84,4 +84,33 @@ TEST_F(SteadyFramesTest, ARescaledBoneIsHitAtItsNewSize) {
     }
 }
 
+// The aim sweeps a sphere every frame of play; a hit through a crowd must not cost the heap.
+TEST_F(SteadyFramesTest, RepeatedSphereCastsAndRaysUseNoHeap) {
+    phystest::Ground();
+    for (int i = 0; i < 4; ++i)
+        Box("target" + std::to_string(i), {0, 1, 3.0f + 2.0f * i}, {1, 1, 1}, true);
+    auto* inside = Ball("inside", {0, 1, 0}, 0.5f, false);
+    inside->GetComponent<Collider>()->SetIsTrigger(true);
+    h.StepFrames(2);
+    auto cast = [] {
+        RaycastHit hit;
+        EXPECT_TRUE(Physics::SphereCast({0, 1, 0}, 0.3f, {0, 0, 1}, hit, 50.0f));
+        EXPECT_EQ(hit.collider->gameObject()->name(), "inside") << "the cast starts in it";
+        EXPECT_TRUE(Physics::Raycast({0, 1, -5}, {0, 0, 1}, hit, 50.0f,
+                                     engine::Layers::kDefaultRaycastLayers,
+                                     engine::QueryTriggerInteraction::Ignore));
+        EXPECT_EQ(hit.collider->gameObject()->name(), "target0");
+    };
+    cast();  // the first cast sizes the storage
+    const long before = engine::testing::AllocationCount().load();
+    for (int i = 0; i < 20; ++i)
+        cast();
+    EXPECT_EQ(engine::testing::AllocationCount().load() - before, 0);
+    // The list form still answers nearest first, each collider once.
+    const auto all = Physics::SphereCastAll({0, 1, -5}, 0.3f, {0, 0, 1}, 50.0f);
+    ASSERT_EQ(all.size(), 5u) << "the ball and the four boxes; the ground lies below the sweep";
+    for (size_t i = 1; i < all.size(); ++i)
+        EXPECT_LE(all[i - 1].distance, all[i].distance);
+}
+
 }  // namespace
