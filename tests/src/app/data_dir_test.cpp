@@ -10,6 +10,7 @@
 
 #include "engine/store/preference_store.h"
 #include "src/archive/prefs_keys.h"
+#include "tests/common/temp_dir.h"
 
 namespace {
 
@@ -54,15 +55,9 @@ class DataDir : public ::testing::Test {
   protected:
     void SetUp() override {
         if (!fs::exists(fs::path(RAILSHOT_BINARY_DIR) / "railshot")) GTEST_SKIP() << "build first";
-        char pattern[] = "/tmp/railshot-datadir-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
     }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    fs::path dir;
+    testing_support::TempDir temp{"railshot-datadir"};
+    const fs::path& dir = temp.path();
 };
 
 TEST_F(DataDir, AFileOrAFolderThatCannotBeMadeIsRefusedWithStatusTwo) {

@@ -11,6 +11,7 @@
 #include "src/bot/balance_report.h"
 #include "src/bot/balance_runs.h"
 #include "src/bot/balance_table.h"
+#include "tests/common/temp_dir.h"
 
 namespace game {
 namespace {
@@ -27,16 +28,8 @@ std::vector<std::string> Lines(const fs::path& file) {
 
 class BalanceReport : public ::testing::Test {
   protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/railshot-balance-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    fs::path dir_;
+    testing_support::TempDir temp_{"railshot-balance"};
+    const fs::path& dir_ = temp_.path();
 };
 
 TEST_F(BalanceReport, TwoChaptersAtOneSkillWriteTheTableTheTextAndThePlot) {
