@@ -35,6 +35,8 @@ constexpr float kDeveloperKeySeconds = 6.0f;
 constexpr float kOnTarget = 0.03f;
 // A red sight this long without the target's health bar moving is on its cover.
 constexpr float kRedWithoutHarmSeconds = 0.8f;
+// A finger lifted from the aim comes back after this long.
+constexpr float kRegripSeconds = 0.3f;
 // This long without its target's health bar moving, it lets go and starts over.
 constexpr float kNoHarmSeconds = 6.0f;
 // Over this long, a finger that travelled this share of the screen height while its
@@ -146,14 +148,13 @@ void PlayerBot::Aim() {
         target_ = nullptr;
         progressAt_ = now;
         if (idleSince_ < 0.0f) idleSince_ = now;
-        if (hands_.down() && now - idleSince_ > kIdleRelease) hands_.Up();
+        if (hands_.down() && now - idleSince_ > kIdleRelease) Lift(now);
         return;
     }
     idleSince_ = -1.0f;
-    // The nearest enemy is the threat (and the biggest target): it goes first.
-    std::vector<SeenHead> order = heads;
-    std::stable_sort(order.begin(), order.end(),
-                     [](const SeenHead& a, const SeenHead& b) { return a.distance < b.distance; });
+    // The head nearest the sight goes first: the finger has least to travel, and a
+    // sight resting on one enemy is not dragged away to another.
+    const std::vector<SeenHead>& order = heads;
     auto kept = std::find_if(order.begin(), order.end(),
                              [this](const SeenHead& h) { return h.who == target_; });
     const bool unreachable =
@@ -194,7 +195,7 @@ void PlayerBot::Aim() {
         // the sight afresh. Gone from under the sight, it was a kill.
         if (now - onTargetAt_ < kKillSeen) progressAt_ = now;
         target_ = nullptr;
-        hands_.Up();
+        Lift(now);
         return;
     }
     if (kept == order.end()) {
@@ -217,7 +218,7 @@ void PlayerBot::Aim() {
     } else if (now - harmedAt_ > kNoHarmSeconds && hands_.down()) {
         // Whatever it does, the target's health bar stays put: it lets go and starts over
         // on the next one, as a stuck player would.
-        hands_.Up();
+        Lift(now);
         harmedAt_ = now;
         if (order.size() > 1) {
             kept = kept + 1 == order.end() ? order.begin() : kept + 1;
@@ -231,6 +232,9 @@ void PlayerBot::Aim() {
     }
     const engine::Vector2 crosshair = BotEyes::Crosshair(*camera);
     if (!hands_.down()) {
+        // A lifted finger takes a moment to come back; a touch while the sight still closes
+        // does not open it.
+        if (now - liftedAt_ < kRegripSeconds) return;
         // Wherever the finger lands the sight opens on the middle: land on the play area
         // on the side away from the target, so that the drag toward it has room.
         hands_.Down(GripFor(kept->screen - crosshair));
@@ -242,7 +246,7 @@ void PlayerBot::Aim() {
     if (!BotEyes::Aiming()) {
         // A touch that did not open the sight (it landed while nothing took it): lift
         // and touch again.
-        if (now - downAt_ > kSightOpenSeconds) hands_.Up();
+        if (now - downAt_ > kSightOpenSeconds) Lift(now);
         return;
     }
     if (now < reactUntil_) return;
@@ -312,10 +316,15 @@ void PlayerBot::Aim() {
     if (to.x < 0.0f || to.y < 0.0f || to.x >= screen.x || to.y >= screen.y) {
         // Out of screen to drag on (the recoil walks the finger down): lift, and touch
         // down in the middle again.
-        hands_.Up();
+        Lift(now);
         return;
     }
     hands_.Move(to);
+}
+
+void PlayerBot::Lift(float now) {
+    hands_.Up();
+    liftedAt_ = now;
 }
 
 void PlayerBot::WatchReach(engine::Vector2 target, float now) {

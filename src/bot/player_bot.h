@@ -46,6 +46,8 @@ class PlayerBot {
     engine::Vector2 NewAimOffset(float distance);
     // Notices the end of the aim's reach: see stall_.
     void WatchReach(engine::Vector2 target, float now);
+    // Takes the finger off the aim (see kRegripSeconds).
+    void Lift(float now);
 
     BotSkill skill_;
     std::mt19937_64 rng_;
@@ -80,6 +82,7 @@ class PlayerBot {
     float harmedAt_ = 0.0f;
     int redHealth_ = 0;
     float watchAt_ = -1.0f, stallAt_ = 0.0f;
+    float liftedAt_ = -1.0f;
     engine::Vector2 watchHand_{0.0f}, watchTarget_{0.0f};
 };
 
