@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "engine/core/application.h"
 #include "engine/core/game_object.h"
@@ -259,23 +258,6 @@ void PlayerBot::Aim() {
                                      kOnTarget * 0.5f * engine::Camera::ScreenSize().y)
             aimAt = kept->body;
     const engine::Vector2 error = aimAt - crosshair;
-    {
-        static float lastDbg = 0;
-        if (now - lastDbg > 0.5f) {
-            lastDbg = now;
-            const auto cp = camera->transform()->position();
-            const auto hp = camera->ScreenToWorldPoint(
-                engine::Vector3(kept->screen.x, kept->screen.y, kept->distance));
-            fprintf(stderr,
-                    "DBG t=%.1f cam=(%.1f,%.1f,%.1f) enemy=(%.1f,%.1f,%.1f) scr=(%.0f,%.0f) "
-                    "body=(%.0f,%.0f) hand=(%.0f,%.0f) n=%zu off=(%.0f,%.0f) stall=(%.0f,%.0f) "
-                    "red=%d hp=%d\n",
-                    now, cp.x, cp.y, cp.z, hp.x, hp.y, hp.z, kept->screen.x, kept->screen.y,
-                    kept->body.x, kept->body.y, hands_.at().x, hands_.at().y, order.size(),
-                    aimOffset_.x, aimOffset_.y, stall_.x, stall_.y, BotEyes::SightOnTarget(),
-                    kept->health);
-        }
-    }
     const bool red = BotEyes::SightOnTarget();
     // A red sight whose target's health bar does not move is firing into its cover: the
     // hand tightens onto the head itself.
