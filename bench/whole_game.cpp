@@ -34,7 +34,6 @@ void BM_WholeGame(benchmark::State& state) {
         engine::Preferences::Close();
         const Clock::time_point boot = Clock::now();
         engine::testing::Harness h;
-        engine::Application::SetDeveloperMode(true);
         h.LoadScene("Start");
         const bool home = h.StepUntil(
             [] {
@@ -78,7 +77,6 @@ void BM_WholeGame(benchmark::State& state) {
         const double played = engine::Time::unscaledTime() - virtualStart;
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
-        engine::Application::SetDeveloperMode(false);
 
         std::sort(frameUs.begin(), frameUs.end());
         auto at = [&](double q) {
