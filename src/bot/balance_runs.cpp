@@ -7,11 +7,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <regex>
+#include <string_view>
 #include <thread>
 
 #include "engine/core/format.h"
@@ -109,28 +111,69 @@ void Finish(BalanceOutcome& out, const BalanceRunnerOptions& o, int status, bool
 
 }  // namespace
 
-std::optional<ChapterResult> ParseChapterLine(const std::string& line) {
-    static const std::regex form(
-        R"(^chapter (\d+): (won|lost), ([0-9.]+) s, shots (\d+), hits (\d+), kills (\d+), )"
-        R"(gold (-?\d+) \(in play (-?\d+)\), health (-?\d+)/(\d+)\s*$)");
-    std::smatch m;
-    if (!std::regex_match(line, m, form)) return std::nullopt;
-    try {
-        ChapterResult r;
-        r.chapter = std::stoi(m[1]);
-        r.won = m[2] == "won";
-        r.seconds = std::stof(m[3]);
-        r.shots = std::stoi(m[4]);
-        r.hits = std::stoi(m[5]);
-        r.kills = std::stoi(m[6]);
-        r.gold = std::stoi(m[7]);
-        r.playGold = std::stoi(m[8]);
-        r.health = std::stoi(m[9]);
-        r.maxHealth = std::stoi(m[10]);
-        return r;
-    } catch (const std::exception&) {
-        return std::nullopt;  // a number out of range
+namespace {
+// Reads a line field by field: each piece of text must follow in turn, each number must be
+// whole and in range.
+class FieldReader {
+  public:
+    explicit FieldReader(std::string_view text) : p_(text.data()), end_(p_ + text.size()) {}
+    FieldReader& Text(std::string_view s) {
+        if (ok_ && static_cast<size_t>(end_ - p_) >= s.size() &&
+            std::string_view(p_, s.size()) == s)
+            p_ += s.size();
+        else
+            ok_ = false;
+        return *this;
     }
+    template <typename T>
+    FieldReader& Number(T& v) {
+        if (!ok_) return *this;
+        const auto [next, ec] = std::from_chars(p_, end_, v);
+        ok_ = ec == std::errc() && next != p_;
+        if (ok_) p_ = next;
+        return *this;
+    }
+    bool Starts(std::string_view s) const {
+        return ok_ && std::string_view(p_, static_cast<size_t>(end_ - p_)).rfind(s, 0) == 0;
+    }
+    // Read to the end, but for trailing blanks.
+    bool Done() const {
+        return ok_ && std::all_of(p_, end_, [](char c) {
+                   return std::isspace(static_cast<unsigned char>(c));
+               });
+    }
+
+  private:
+    const char* p_;
+    const char* end_;
+    bool ok_ = true;
+};
+}  // namespace
+
+std::optional<ChapterResult> ParseChapterLine(const std::string& line) {
+    ChapterResult r;
+    FieldReader in(line);
+    in.Text("chapter ").Number(r.chapter).Text(": ");
+    r.won = in.Starts("won");
+    in.Text(r.won ? "won" : "lost")
+        .Text(", ")
+        .Number(r.seconds)
+        .Text(" s, shots ")
+        .Number(r.shots)
+        .Text(", hits ")
+        .Number(r.hits)
+        .Text(", kills ")
+        .Number(r.kills)
+        .Text(", gold ")
+        .Number(r.gold)
+        .Text(" (in play ")
+        .Number(r.playGold)
+        .Text("), health ")
+        .Number(r.health)
+        .Text("/")
+        .Number(r.maxHealth);
+    if (!in.Done()) return std::nullopt;
+    return r;
 }
 
 std::vector<BalanceOutcome> PlayBalanceRuns(

@@ -211,7 +211,9 @@ TEST(BalanceRuns, TheBotsChapterLineReadsBack) {
     for (const char* other :
          {"", "bot: sharp, seed 1, 1 chapter(s) from chapter 3, headless",
           "[info] chapter 1: won, 2.0 s, shots 1, hits 1, kills 1, gold 5 (in play 0), health 1/2",
-          "chapter 1: won, 2.0 s, shots 1, hits 1, kills 1, gold 5 (in play 0), health 1/"})
+          "chapter 1: won, 2.0 s, shots 1, hits 1, kills 1, gold 5 (in play 0), health 1/",
+          "chapter 99999999999: won, 2.0 s, shots 1, hits 1, kills 1, gold 5 (in play 0), "
+          "health 1/2"})
         EXPECT_FALSE(ParseChapterLine(other)) << other;
 }
 
