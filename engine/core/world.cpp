@@ -373,7 +373,10 @@ void World::RunFixedUpdate() {
 }
 
 void World::RunStarts() {
-    std::vector<Ref<Behaviour>> queue;
+    // The two lists trade places and keep their capacity; starts queued by a Start wait
+    // for the next call, as before.
+    std::vector<Ref<Behaviour>> queue = std::move(startSpare_);
+    queue.clear();
     queue.swap(startQueue_);
     for (auto& r : queue) {
         Behaviour* b = r.Get();
@@ -385,6 +388,8 @@ void World::RunStarts() {
             b->Start();
         }
     }
+    queue.clear();
+    startSpare_ = std::move(queue);
 }
 
 void World::RunUpdate() {
