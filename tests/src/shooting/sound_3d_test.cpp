@@ -4,6 +4,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/store/preferences.h"
+#include "engine/testing/counting_new.h"
 #include "engine/testing/harness.h"
 #include "src/platform/sample_sound_2d.h"
 #include "src/platform/sound_2d.h"
@@ -78,6 +79,21 @@ TEST_F(Sound3DTest, AFinishedSoundsObjectIsPutAwayTheNextFrameAndCarriesTheNextS
     EXPECT_EQ(source->minDistance, 7.0f);
     ExpectNear(source->transform()->position(), {4, 5, 6});
     EXPECT_FALSE(Sound3D::QueryEffect(id)) << "the old id stays forgotten";
+}
+
+TEST_F(Sound3DTest, ShotAfterShotTheSoundsTouchNoHeap) {
+    // Shots play one sound each: once one object is there, playing and putting away the
+    // next ones allocates nothing.
+    auto playOut = [&] {
+        const int id = Sound3D::PlayEffect({0, 0, 5}, "Sound/UI/click", 8, false, 0, 1);
+        h.StepUntil([&] { return !Sound3D::IsEffectPlaying(id); }, 2);
+        h.StepFrames(1);
+    };
+    playOut();
+    const long before = engine::testing::AllocationCount().load();
+    for (int i = 0; i < 3; ++i)
+        playOut();
+    EXPECT_EQ(engine::testing::AllocationCount().load() - before, 0);
 }
 
 TEST_F(Sound3DTest, PositionsAreTakenRelativeToTheListenerObject) {
