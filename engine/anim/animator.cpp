@@ -7,6 +7,7 @@
 #include "engine/anim/pose_binder.h"
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
+#include "engine/core/scratch_lists.h"
 
 namespace engine {
 
@@ -325,13 +326,21 @@ bool Animator::FireEvents(const AnimationClip& clip, float from, float to, bool 
     const auto& events = clip.events();
     if (events.empty() || to < from) return true;
     const float length = clip.length();
-    // Collected first: a handler may add or remove events of this shared clip.
-    std::vector<AnimationEvent> due;
+    // Collected first: a handler may add or remove events of this shared clip. Copied
+    // into reused events, whose strings keep their capacity from step to step.
+    auto dueList = ScratchLists<AnimationEvent>::Shared().Take(true);
+    std::vector<AnimationEvent>& due = *dueList;
+    size_t dueCount = 0;
     auto collect = [&](float lo, float hi, bool inclusive) {
         for (const auto& e : events) {
             const float t = e.time / length;
             if (t > hi) break;
-            if (t > lo || (inclusive && t >= lo)) due.push_back(e);
+            if (t <= lo && !(inclusive && t >= lo)) continue;
+            if (dueCount == due.size())
+                due.push_back(e);
+            else
+                due[dueCount] = e;
+            ++dueCount;
         }
     };
     if (!clip.loop()) {
@@ -342,10 +351,11 @@ bool Animator::FireEvents(const AnimationClip& clip, float from, float to, bool 
         for (int k = first; k <= last; ++k)
             collect(from - k, to - k, includeFrom && k == first);
     }
-    if (due.empty()) return true;
+    if (dueCount == 0) return true;
     Ref<Animator> self(this);
     const uint64_t serial = serial_;
-    for (const auto& e : due) {
+    for (size_t i = 0; i < dueCount; ++i) {
+        const AnimationEvent& e = due[i];
         if (!clip.HasEvent(e.id)) continue;  // removed by an earlier handler
         GameObject* g = gameObject();
         if (!g) return false;

@@ -1,9 +1,35 @@
 #include "engine/audio/effect_players.h"
 
+#include <algorithm>
+
 namespace engine {
 
+namespace {
+bool IdBelow(const std::pair<int, Ref<AudioSource>>& e, int id) {
+    return e.first < id;
+}
+}  // namespace
+
+std::vector<EffectPlayers::Entry>::iterator EffectPlayers::Find(int id) {
+    auto it = std::lower_bound(players_.begin(), players_.end(), id, IdBelow);
+    return it != players_.end() && it->first == id ? it : players_.end();
+}
+
+std::vector<EffectPlayers::Entry>::const_iterator EffectPlayers::Find(int id) const {
+    auto it = std::lower_bound(players_.begin(), players_.end(), id, IdBelow);
+    return it != players_.end() && it->first == id ? it : players_.end();
+}
+
+void EffectPlayers::Put(int id, AudioSource* player) {
+    auto it = std::lower_bound(players_.begin(), players_.end(), id, IdBelow);
+    if (it != players_.end() && it->first == id)
+        it->second.Reset(player);
+    else
+        players_.insert(it, Entry{id, Ref<AudioSource>(player)});
+}
+
 AudioSource* EffectPlayers::Query(int id) const {
-    auto it = players_.find(id);
+    auto it = Find(id);
     return it == players_.end() ? nullptr : it->second.Get();
 }
 
@@ -18,8 +44,10 @@ bool EffectPlayers::IsPlaying(int id) const {
 }
 
 void EffectPlayers::Stop(int id) {
-    if (AudioSource* p = Query(id)) p->Stop();
-    players_.erase(id);
+    auto it = Find(id);
+    if (it == players_.end()) return;
+    if (AudioSource* p = it->second.Get()) p->Stop();
+    if (auto again = Find(id); again != players_.end()) players_.erase(again);  // hooks ran
 }
 
 void EffectPlayers::StopAll() {
@@ -40,8 +68,9 @@ void EffectPlayers::ForgetFinished(std::vector<int>& finished,
         finished.push_back(id);
         if (p && onFinished) onFinished(*p);
     }
-    for (int id : finished)
-        players_.erase(id);
+    std::erase_if(players_, [&finished](const Entry& e) {
+        return std::binary_search(finished.begin(), finished.end(), e.first);
+    });
 }
 
 }  // namespace engine

@@ -2,7 +2,7 @@
 // Playing sound effects by integer id, as the 2D and 3D sound front ends hand them out.
 // An id is forgotten once its player stops (the front end's per-frame clean-up).
 #include <functional>
-#include <map>
+#include <utility>
 #include <vector>
 
 #include "engine/audio/audio_source.h"
@@ -11,7 +11,7 @@ namespace engine {
 
 class EffectPlayers {
   public:
-    void Put(int id, AudioSource* player) { players_[id].Reset(player); }
+    void Put(int id, AudioSource* player);
     AudioSource* Query(int id) const;
     float Time(int id) const;  // playback position in seconds, 0 when unknown
     bool IsPlaying(int id) const;
@@ -26,7 +26,12 @@ class EffectPlayers {
     size_t size() const { return players_.size(); }
 
   private:
-    std::map<int, Ref<AudioSource>> players_;
+    using Entry = std::pair<int, Ref<AudioSource>>;
+    // Sorted by id. Ids are handed out in rising order, so a new one goes at the end, and
+    // the list keeps its capacity: playing a sound allocates nothing once it has grown.
+    std::vector<Entry> players_;
+    std::vector<Entry>::iterator Find(int id);
+    std::vector<Entry>::const_iterator Find(int id) const;
 };
 
 }  // namespace engine

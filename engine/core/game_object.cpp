@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/core/scratch_lists.h"
 #include "engine/core/world.h"
 
 namespace engine {
@@ -81,11 +82,10 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
 int GameObject::SendMessage(const std::string& method, const MessageArg& arg) {
     int n = 0;
     // A handler may add components: walk a snapshot.
-    std::vector<Component*> snapshot;
+    auto refs = ScratchLists<Ref<Component>>::Shared().Take();
     for (auto& c : components_)
-        snapshot.push_back(c.get());
-    std::vector<Ref<Component>> refs(snapshot.begin(), snapshot.end());
-    for (auto& r : refs)
+        refs->emplace_back(c.get());
+    for (auto& r : *refs)
         if (Component* c = r.Get()) n += c->InvokeMessage(method, arg) ? 1 : 0;
     return n;
 }

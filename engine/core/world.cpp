@@ -5,6 +5,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/routine.h"
+#include "engine/core/scratch_lists.h"
 #include "engine/core/time.h"
 
 namespace engine {
@@ -120,10 +121,10 @@ void World::Activate(GameObject* g, bool parentActive) {
                      !g->IsDestroyed() && !g->IsDestroyPending();
     if (now != g->activeInHierarchy_) {
         g->activeInHierarchy_ = now;
-        std::vector<Ref<Component>> comps;
+        auto comps = ScratchLists<Ref<Component>>::Shared().Take();
         for (auto& c : g->components_)
-            if (c->IsBehaviour()) comps.emplace_back(c.get());
-        for (auto& r : comps) {
+            if (c->IsBehaviour()) comps->emplace_back(c.get());
+        for (auto& r : *comps) {
             auto* b = static_cast<Behaviour*>(r.Get());
             if (!b) continue;
             if (now) {
@@ -141,10 +142,10 @@ void World::Activate(GameObject* g, bool parentActive) {
             }
         }
     }
-    std::vector<Ref<GameObject>> kids;
+    auto kids = ScratchLists<Ref<GameObject>>::Shared().Take();
     for (auto& c : g->children_)
-        kids.emplace_back(c.get());
-    for (auto& k : kids)
+        kids->emplace_back(c.get());
+    for (auto& k : *kids)
         if (GameObject* c = k.Get(); c && c->transform_->parent_ == g->transform_)
             Activate(c, g->activeInHierarchy_);
 }
@@ -206,17 +207,17 @@ void World::DestroyImmediate(Object* object) {
 }
 
 void World::DestroyTreeHooks(GameObject* g) {
-    std::vector<Ref<Component>> comps;
+    auto comps = ScratchLists<Ref<Component>>::Shared().Take();
     for (auto& c : g->components_)
-        comps.emplace_back(c.get());
-    for (auto& r : comps) {
+        comps->emplace_back(c.get());
+    for (auto& r : *comps) {
         Component* c = r.Get();
         if (!c || !c->IsBehaviour()) continue;
         auto* b = static_cast<Behaviour*>(c);
         if (b->enabledCalled_) DisableBehaviour(b);
         b->StopAllRoutines();
     }
-    for (auto& r : comps) {
+    for (auto& r : *comps) {
         Component* c = r.Get();
         if (!c) continue;
         if (c->IsBehaviour()) {
@@ -229,10 +230,10 @@ void World::DestroyTreeHooks(GameObject* g) {
         if (r.Get()) c->OnDetach();
     }
     g->activeInHierarchy_ = false;
-    std::vector<Ref<GameObject>> kids;
+    auto kids = ScratchLists<Ref<GameObject>>::Shared().Take();
     for (auto& c : g->children_)
-        kids.emplace_back(c.get());
-    for (auto& k : kids)
+        kids->emplace_back(c.get());
+    for (auto& k : *kids)
         if (GameObject* c = k.Get()) DestroyTreeHooks(c);
 }
 
@@ -372,7 +373,10 @@ void World::RunFixedUpdate() {
 }
 
 void World::RunStarts() {
-    std::vector<Ref<Behaviour>> queue;
+    // The two lists trade places and keep their capacity; starts queued by a Start wait
+    // for the next call, as before.
+    std::vector<Ref<Behaviour>> queue = std::move(startSpare_);
+    queue.clear();
     queue.swap(startQueue_);
     for (auto& r : queue) {
         Behaviour* b = r.Get();
@@ -384,6 +388,8 @@ void World::RunStarts() {
             b->Start();
         }
     }
+    queue.clear();
+    startSpare_ = std::move(queue);
 }
 
 void World::RunUpdate() {

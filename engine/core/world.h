@@ -142,6 +142,7 @@ class World {
     std::vector<Behaviour*> behaviours_;
     bool registryHoles_ = false;
     std::vector<Ref<Behaviour>> startQueue_;
+    std::vector<Ref<Behaviour>> startSpare_;  // the list RunStarts walks, kept for reuse
     std::vector<Ref<Object>> pendingDestroy_;
     struct Timed {
         Ref<Object> target;

@@ -512,9 +512,15 @@ void BulletWorld::ApplyDamping(Rigidbody* b, float dt) {
 
 void BulletWorld::SortBodies() {
     if (bodiesSorted_) return;
-    std::stable_sort(bodies_.begin(), bodies_.end(), [](const Rigidbody* a, const Rigidbody* b) {
-        return a->native_->depth < b->native_->depth;
-    });
+    // Stable, like std::stable_sort, but in place: a body is added with every pooled shot
+    // and the list is sorted but for the newcomers, so this is quick and needs no buffer.
+    for (size_t i = 1; i < bodies_.size(); ++i) {
+        Rigidbody* b = bodies_[i];
+        size_t j = i;
+        for (; j > 0 && b->native_->depth < bodies_[j - 1]->native_->depth; --j)
+            bodies_[j] = bodies_[j - 1];
+        bodies_[j] = b;
+    }
     bodiesSorted_ = true;
 }
 

@@ -136,8 +136,10 @@ void UISystem::LayoutTree(Transform* t, size_t layer, UIRect clip, bool clipped,
 }
 
 void UISystem::UpdateLayout() {
-    for (Layer& l : layers_)
-        spareItems_.push_back(std::move(l.items));
+    // Last layer first, so that each layer takes back its own list (the one already grown
+    // to its size) when the layers open again in the same order.
+    for (auto l = layers_.rbegin(); l != layers_.rend(); ++l)
+        spareItems_.push_back(std::move(l->items));
     layers_.clear();
     const Vector2 screen = Input::screenSize();
     for (size_t i = 0; i < canvases_.size(); ++i) {

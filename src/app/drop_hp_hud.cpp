@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/scratch_lists.h"
 #include "engine/render/camera.h"
 #include "engine/tween/transform_tweens.h"
 #include "engine/ui/rect_transform.h"
@@ -124,15 +125,21 @@ void DropHpHUD::Snap() {
 
 std::vector<DropHpRandomPoint::Box> DropHpHUD::Neighbours() const {
     std::vector<DropHpRandomPoint::Box> out;
+    Neighbours(out);
+    return out;
+}
+
+void DropHpHUD::Neighbours(std::vector<DropHpRandomPoint::Box>& out) const {
+    out.clear();
     engine::Transform* parent = transform()->parent();
-    if (!parent || !Tager) return out;
-    for (engine::Transform* t : parent->Children()) {
+    if (!parent || !Tager) return;
+    for (int i = 0; i < parent->childCount(); ++i) {
+        engine::Transform* t = parent->GetChild(i);
         const DropHpHUD* o = t->gameObject()->GetComponent<DropHpHUD>();
         if (!o || o == this || !t->gameObject()->activeSelf() || o->Tager.Get() != Tager.Get())
             continue;
         if (o->tran_view && o->tx_dropHp) out.push_back(o->BoxOf());
     }
-    return out;
 }
 
 DropHpRandomPoint::Box DropHpHUD::BoxOf() const {
@@ -147,8 +154,12 @@ void DropHpHUD::Play(float scale) {
     Vector2 size(0.0f);
     if (tx_dropHp) size = tx_dropHp->PreferredSize() * scale;
     Vector2 start(0.0f);
-    if (auto* rp = gameObject()->GetComponentInChildren<DropHpRandomPoint>())
-        start = rp->Place(size, Neighbours());
+    if (auto* rp = gameObject()->GetComponentInChildren<DropHpRandomPoint>()) {
+        // Every hit shows a number: the list of its neighbours is reused.
+        auto taken = engine::ScratchLists<DropHpRandomPoint::Box>::Shared().Take();
+        Neighbours(*taken);
+        start = rp->Place(size, *taken);
+    }
     // Keep the whole number (after its spread and rise) on screen.
     v2_KeepInside = size * 0.5f + Vector2(std::fabs(start.x), std::fabs(start.y)) +
                     Vector2(kEdgeMargin, kEdgeMargin);

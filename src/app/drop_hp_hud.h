@@ -65,6 +65,7 @@ class DropHpHUD : public UGUIHUD {
 
     // The boxes of the other numbers on screen now over the same target.
     std::vector<DropHpRandomPoint::Box> Neighbours() const;
+    void Neighbours(std::vector<DropHpRandomPoint::Box>& out) const;  // the same, into `out`
     // Where this number is over its target, at its full size (not its pop).
     DropHpRandomPoint::Box BoxOf() const;
 

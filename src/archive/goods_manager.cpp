@@ -39,7 +39,10 @@ bool GoodsManager::IsHaveGoods(GoodsType type, std::string_view key) {
 }
 
 int GoodsManager::GetCount(GoodsType type, std::string_view key) {
-    return PlayerPrefsManager::GetInt(PrefsKeys::Count(type, key), 0);
+    // Read on every shot: the key is built in a buffer that keeps its capacity.
+    static std::string buffer;
+    PrefsKeys::CountInto(buffer, type, key);
+    return PlayerPrefsManager::GetInt(buffer, 0);
 }
 
 void GoodsManager::SetCount(GoodsType type, std::string_view key, int value) {

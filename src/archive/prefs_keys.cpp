@@ -13,7 +13,14 @@ std::string Join(std::initializer_list<std::string_view> parts) {
 }  // namespace
 
 std::string Count(GoodsType type, std::string_view itemKey) {
-    return Join({kCountPrefix, EnumName(type), "-", itemKey});
+    std::string out;
+    CountInto(out, type, itemKey);
+    return out;
+}
+void CountInto(std::string& out, GoodsType type, std::string_view itemKey) {
+    out.clear();
+    for (auto p : {kCountPrefix, EnumName(type), std::string_view("-"), itemKey})
+        out += p;
 }
 std::string Use(GoodsType type) {
     return Join({kUsePrefix, EnumName(type)});

@@ -14,8 +14,10 @@ namespace game::PrefsKeys {
 
 // Goods: quantity (int, 0), selection (string), marker (string or int).
 std::string Count(GoodsType type, std::string_view itemKey);  // "Count-<type>-<item>"
-std::string Use(GoodsType type);                              // "Use-<type>"
-std::string Sign(GoodsType type, SignActionType action);      // "Sign-<type>-<action>"
+// The same key written into `out`, which keeps its capacity (for keys read every frame).
+void CountInto(std::string& out, GoodsType type, std::string_view itemKey);
+std::string Use(GoodsType type);                          // "Use-<type>"
+std::string Sign(GoodsType type, SignActionType action);  // "Sign-<type>-<action>"
 // Money: "Currency_<type>" (int, 0).
 std::string Currency(CurrencyType type);
 // Cooldown end of a rewarded-ad placement (date and time text).

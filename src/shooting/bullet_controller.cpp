@@ -48,8 +48,9 @@ void BulletController::Fire(const engine::Vector3&) {
     b_BulletFailure = false;
     ShowModel(true);
     if (b_Destroy)
+        // A bare method rather than a delegate: nothing to allocate per shot.
         TimerManager::Instance()
-            ->DoTime(f_DestroyTime, ED_Void([this] { DoDestroy(); }))
+            ->Create(f_DestroyTime, 0.0f, [this](const std::vector<std::any>&) { DoDestroy(); }, {})
             .SetId(TimerTag(gameObject()));
 }
 

@@ -355,9 +355,8 @@ void ShootingController::DoShoting(BulletController* bullet) {
         engine::tweens::LocalMoveY(
             view.Get(), view->localPosition().y + GameSetting::Instance().f_VibrationAmplitude,
             0.05f)
-            .OnComplete([view] {
-                if (view) engine::tweens::LocalMoveY(view.Get(), kViewRestY, 0.1f);
-            });
+            // The tween dies with its target, so the view is alive whenever this runs.
+            .OnComplete([t = view.Get()] { engine::tweens::LocalMoveY(t, kViewRestY, 0.1f); });
     }
     if (auto* pan = dynamic_cast<BulletPan*>(bullet)) pan->tran_GoldPoint = tran_NowCameraGold;
     if (bullet && temp_Weapon && sWeaponController_Fps) {
@@ -387,12 +386,10 @@ void ShootingController::DoShoting(BulletController* bullet) {
             en_SkinProperty == PropertyType::ATK ? static_cast<int>(bullet->i_Damage * 0.1) : 0;
         bullet->b_IsBoss = true;
         bullet->ED_OnHitTarget = nullptr;
-        if (sTouchPanel) {
-            engine::Ref<TouchPanel> panel = sTouchPanel;
-            bullet->ED_OnHitTarget = [panel] {
-                if (panel) panel->DoHit();
-            };
-        }
+        // Bound to the panel, so skipped once it is gone; a bare pointer keeps the function
+        // small enough to need no allocation of its own.
+        if (TouchPanel* panel = sTouchPanel.Get())
+            bullet->ED_OnHitTarget.AddFor(panel, [panel] { panel->DoHit(); });
         WeaponController* wc = sWeaponController_Fps.Get();
         engine::Transform* muzzle = wc->tran_fire_effect.Get();
         if (muzzle) bullet->transform()->SetPosition(muzzle->position());

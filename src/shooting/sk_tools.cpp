@@ -6,7 +6,6 @@
 #include "engine/core/world.h"
 #include "engine/tween/tweens.h"
 #include "src/archive/player_prefs_manager.h"
-#include "src/archive/prefs_keys.h"
 #include "src/config/game_setting.h"
 
 namespace game {
@@ -15,6 +14,13 @@ namespace {
 SKTools::TapticSender& Sender() {
     static SKTools::TapticSender sender;
     return sender;
+}
+
+// Wall-clock second until which pulses are cut. Kept in memory, not in the store: the
+// cooldown is far shorter than a restart, and hits pulse many times a second.
+double& TapticUntil() {
+    static double until = 0;
+    return until;
 }
 
 void SendToPlatformObject(SKTools::TapticImpactType type) {
@@ -29,6 +35,7 @@ void RegisterResets() {
         engine::EngineStatics::OnReset([] {
             SKTools::s_canClickLastTimeMap().clear();
             Sender() = nullptr;
+            TapticUntil() = 0;
         });
         return true;
     }();
@@ -44,12 +51,14 @@ void SKTools::SetTapticSender(TapticSender sender) {
 
 void SKTools::TapticImpact(TapticImpactType tapticImpactType) {
     RegisterResets();
-    if (PlayerPrefsManager::IsRemainingTimeing(PrefsKeys::kTapticImpact, 5)) return;
+    // Rounded as the stored remaining time always was, so the cut falls where it did.
+    const double now = GetCurrentTime();
+    if (PlayerPrefsManager::Round(TapticUntil() - now, 5) > 0) return;
     if (Sender())
         Sender()(tapticImpactType);
     else
         SendToPlatformObject(tapticImpactType);
-    PlayerPrefsManager::SetRemainingTime(PrefsKeys::kTapticImpact, kTapticCooldown);
+    TapticUntil() = GetCurrentTime() + kTapticCooldown;
 }
 
 double SKTools::GetCurrentTime() {

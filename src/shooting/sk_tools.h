@@ -34,7 +34,7 @@ class SKTools {
 
     // ---- vibration ----------------------------------------------------------------
     // One pulse through the platform service, at most one per kTapticCooldown seconds of
-    // the wall clock (the cooldown "TapticImpact" in the preference store); a pulse
+    // the wall clock (kept in memory; a fresh engine starts with none); a pulse
     // inside the cooldown does nothing.
     static void TapticImpact(TapticImpactType tapticImpactType);
     static constexpr double kTapticCooldown = 0.05;

@@ -23,7 +23,39 @@ struct State {
     Ref<engine::GameObject> listener;
     engine::EffectPlayers sAudioEffectSources;
     int sAutomaticId = 0;
+    // Finished sounds' objects, put away for the next sound (a shot plays one each).
+    std::vector<Ref<AudioSource>> idle;
+    // Clips by name, weakly: unloading unused assets still drops them.
+    std::map<std::string, std::weak_ptr<engine::AudioClip>, std::less<>> clips;
 };
+
+AudioSource* TakeSource(State& s, int id) {
+    while (!s.idle.empty()) {
+        Ref<AudioSource> ref = std::move(s.idle.back());
+        s.idle.pop_back();
+        AudioSource* source = ref.Get();
+        if (!source || source->gameObject()->IsDestroyPending()) continue;  // gone with a scene
+        source->gameObject()->SetActive(true);
+        return source;
+    }
+    auto* go = engine::GameObject::Create("Sound3D " + std::to_string(id));
+    auto* source = go->AddComponent<AudioSource>();
+    source->playOnAwake = false;
+    return source;
+}
+
+std::shared_ptr<engine::AudioClip> Clip(State& s, const std::string& name) {
+    auto it = s.clips.find(name);
+    if (it != s.clips.end())
+        if (auto clip = it->second.lock()) return clip;
+    auto clip = engine::Resources::Load<engine::AudioClip>(name);
+    if (!clip) return clip;  // a missing one logs again next time
+    if (it != s.clips.end())
+        it->second = clip;
+    else
+        s.clips.emplace(name, clip);
+    return clip;
+}
 
 State& S() {
     static State state;
@@ -74,14 +106,12 @@ int Sound3D::PlayEffect(const engine::Vector3& pos, const std::string& clipResNa
                         float minDistance, bool isLoop, float delay, float volume) {
     State& s = S();
     const int id = ++s.sAutomaticId;
-    auto* go = engine::GameObject::Create("Sound3D " + std::to_string(id));
+    AudioSource* source = TakeSource(s, id);
     const engine::GameObject* listener = s.listener.Get();
-    go->transform()->SetPosition(listener ? listener->transform()->InverseTransformPoint(pos)
-                                          : pos);
-    auto* source = go->AddComponent<AudioSource>();
+    source->transform()->SetPosition(listener ? listener->transform()->InverseTransformPoint(pos)
+                                              : pos);
     s.sAudioEffectSources.Put(id, source);
-    source->playOnAwake = false;
-    source->clip = engine::Resources::Load<engine::AudioClip>(clipResName);
+    source->clip = Clip(s, clipResName);
     source->loop = isLoop;
     source->mute = Sound2D::IsSoundEffectMute();
     source->volume = volume;
@@ -116,8 +146,10 @@ void Sound3D::StopAllEffect() {
 }
 
 void Sound3D::Update() {
-    S().sAudioEffectSources.ForgetFinished(
-        mWaitRemoveList, [](AudioSource& source) { engine::Destroy(source.gameObject()); });
+    S().sAudioEffectSources.ForgetFinished(mWaitRemoveList, [](AudioSource& source) {
+        source.gameObject()->SetActive(false);
+        S().idle.emplace_back(&source);
+    });
 }
 
 int Sound3D::PlayKey(const engine::Vector3& pos, const std::string& key, float minDistance) {

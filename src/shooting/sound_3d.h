@@ -2,7 +2,8 @@
 // Positioned sound effects. Each sound gets its own object holding a fully 3D audio source;
 // with a listener object set (the player's ears), the sound is placed where it lies relative
 // to that object, around the world origin where the audio listener sits. Once a sound has
-// finished, the component removes its object in the next frame.
+// finished, the component puts its object away (inactive) in the next frame, to carry a
+// later sound: shots play one each, and a new object per shot would allocate every time.
 #include <map>
 #include <string>
 #include <vector>

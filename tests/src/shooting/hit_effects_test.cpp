@@ -119,11 +119,14 @@ TEST_F(HitEffectsTest, EffectsGoBackToThePoolSoALongFightLeaksNothing) {
     EXPECT_LT(peak, 40);  // a handful of effects in flight, never hundreds
     h.StepSeconds(2);
     EXPECT_EQ(live(), 0);
-    // The sounds' objects go too.
-    int sounds = 0;
-    for (auto* a : h.world().FindObjectsOfType<engine::AudioSource>(true))
+    // The sounds' objects are put away too, a few kept for reuse, never one per hit.
+    int sounds = 0, playing = 0;
+    for (auto* a : h.world().FindObjectsOfType<engine::AudioSource>(true)) {
         sounds += a != nullptr;
-    EXPECT_EQ(sounds, 0);
+        playing += a && a->gameObject()->activeInHierarchy();
+    }
+    EXPECT_EQ(playing, 0);
+    EXPECT_LT(sounds, 10);
 }
 
 TEST(HitSurface, FollowsTheLayerHitAndTheDamageType) {

@@ -4,6 +4,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/store/preferences.h"
+#include "engine/testing/counting_new.h"
 #include "engine/testing/harness.h"
 #include "src/platform/sample_sound_2d.h"
 #include "src/platform/sound_2d.h"
@@ -54,16 +55,45 @@ TEST_F(Sound3DTest, SoundsInARowGetIdsNAndNPlusOneAndAreFully3D) {
     EXPECT_TRUE(Sound3D::IsEffectPlaying(n));
 }
 
-TEST_F(Sound3DTest, AFinishedSoundsObjectIsGoneTheNextFrame) {
+TEST_F(Sound3DTest, AFinishedSoundsObjectIsPutAwayTheNextFrameAndCarriesTheNextSound) {
     const int id = Sound3D::PlayEffect({1, 2, 3}, "Sound/UI/click");
     engine::Ref<engine::GameObject> object(Sound3D::QueryEffect(id)->gameObject());
     ASSERT_TRUE(h.StepUntil([&] { return !Sound3D::IsEffectPlaying(id); }, 2));
-    EXPECT_TRUE(object) << "kept in the frame it finished";
+    EXPECT_TRUE(object->activeSelf()) << "kept in the frame it finished";
     h.StepFrames(1);
-    EXPECT_FALSE(object);
+    ASSERT_TRUE(object);
+    EXPECT_FALSE(object->activeSelf());
     EXPECT_FALSE(Sound3D::QueryEffect(id));
     EXPECT_EQ(Sound3D::GetEffectTime(id), 0);
     EXPECT_EQ(Sound3D::GetEffectTime(999), 0);
+
+    // The next sound reuses it, with nothing of the old one left over.
+    const int next = Sound3D::PlayEffect({4, 5, 6}, "Sound/Effect/hit_body", 7, true, 0, 0.5f);
+    AudioSource* source = Sound3D::QueryEffect(next);
+    ASSERT_TRUE(source);
+    EXPECT_EQ(source->gameObject(), object.Get());
+    EXPECT_TRUE(object->activeSelf());
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_TRUE(source->loop);
+    EXPECT_EQ(source->volume, 0.5f);
+    EXPECT_EQ(source->minDistance, 7.0f);
+    ExpectNear(source->transform()->position(), {4, 5, 6});
+    EXPECT_FALSE(Sound3D::QueryEffect(id)) << "the old id stays forgotten";
+}
+
+TEST_F(Sound3DTest, ShotAfterShotTheSoundsTouchNoHeap) {
+    // Shots play one sound each: once one object is there, playing and putting away the
+    // next ones allocates nothing.
+    auto playOut = [&] {
+        const int id = Sound3D::PlayEffect({0, 0, 5}, "Sound/UI/click", 8, false, 0, 1);
+        h.StepUntil([&] { return !Sound3D::IsEffectPlaying(id); }, 2);
+        h.StepFrames(1);
+    };
+    playOut();
+    const long before = engine::testing::AllocationCount().load();
+    for (int i = 0; i < 3; ++i)
+        playOut();
+    EXPECT_EQ(engine::testing::AllocationCount().load() - before, 0);
 }
 
 TEST_F(Sound3DTest, PositionsAreTakenRelativeToTheListenerObject) {
