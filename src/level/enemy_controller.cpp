@@ -29,6 +29,9 @@ T* FindBelow(engine::Transform* root, const char* name) {
 void EnemyController::Awake() {
     if (!sEnemy) UpdateModule();
     if (go_Carrier) go_Carrier->SetActive(false);
+    // An aircraft keeps out of sight until its stop: every stop of an air level is at the
+    // player's one place, and one waiting there would catch the shots meant for another.
+    if (en_ArmServices == EnemyType::Air) gameObject()->SetActive(false);
 }
 
 void EnemyController::UpdateModule() {

@@ -165,6 +165,9 @@ TEST_F(Maps, EveryEnemyIsInViewOfItsStopAndNotHiddenBehindCover) {
             // The other stops' enemies are not in the way: they come before or after.
             for (const auto& other : map->lis_NodeData)
                 other->gameObject()->SetActive(other == node);
+            // Aircraft wait out of sight until their stop starts.
+            for (const auto& enemy : node->lis_EnemyController)
+                enemy->gameObject()->SetActive(true);
             // An aircraft flies across the view: it is looked for half-way along its track.
             for (const auto& enemy : node->lis_EnemyController)
                 if (engine::DollyCart* cart = enemy->sDollyCart.Get();
