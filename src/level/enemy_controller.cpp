@@ -278,6 +278,8 @@ void EnemyController::StartMove() {
             sPlane->ReadyComplete();
             sPlane->ED_OnDie.Remove(this, &EnemyController::OnPlaneDie);
             sPlane->ED_OnDie.Add(this, &EnemyController::OnPlaneDie);
+            sPlane->ED_OnDamage.Remove(this, &EnemyController::OnPlaneHit);
+            sPlane->ED_OnDamage.Add(this, &EnemyController::OnPlaneHit);
         }
     } else {
         SetAnimFloat("f_speed", f_Speed);
@@ -448,6 +450,11 @@ void EnemyController::OnDie() {
 void EnemyController::OnPlaneDie() {
     SetCartSpeed(0.0f);
     if (sEnemy && !sEnemy->b_IsDie) sEnemy->CharacterDie(nullptr);
+}
+
+void EnemyController::OnPlaneHit(int damage, int damageType) {
+    // The aircraft's damage shows over its pilot, as a hit on a soldier does.
+    if (sEnemy && !sEnemy->b_IsDie) sEnemy->ShowNumber(CharacterEnemy::kNumber, damage, damageType);
 }
 
 void EnemyController::OnDestroy() {

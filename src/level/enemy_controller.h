@@ -77,6 +77,7 @@ class EnemyController : public LoadDataTool {
     void OnHit();
     void OnDie();
     void OnPlaneDie();
+    void OnPlaneHit(int damage, int damageType);
     void StartLineDown();
     void EndLineDown();
     void InitState();
