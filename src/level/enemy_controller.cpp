@@ -105,6 +105,9 @@ void EnemyController::DoCreate() {
         enemy->b_Start = true;
         enemy->str_PropertyEffectName.clear();
     }
+    // A gunner on an aircraft crossing the view fires wide: an open sky gives the player
+    // no cover, and all of a stop's aircraft fire together.
+    if (en_ArmServices == EnemyType::Air) enemy->f_AimSpread = kAirAimSpread;
     enemy->ED_OnHit.Add(this, &EnemyController::OnHit);
     gameObject()->SetActive(true);
     switch (en_CreateType) {
