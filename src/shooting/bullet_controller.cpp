@@ -44,6 +44,10 @@ void BulletController::Awake() {
     if (!srigidbody) UpdateModule();
 }
 
+void BulletController::OnDestroy() {
+    CancelTimers();
+}
+
 void BulletController::Fire(const engine::Vector3&) {
     b_BulletFailure = false;
     ShowModel(true);
