@@ -125,7 +125,7 @@ EnemyShot CharacterEnemy::DoShoting() {
         shot.speed = glm::length(v);
         if (shot.speed > 1e-5f) shot.direction = v / shot.speed;
     } else {
-        const engine::Vector3 d = target + jitter(0.4f) - shot.position;
+        const engine::Vector3 d = target + jitter(f_AimSpread) - shot.position;
         if (glm::length(d) > 1e-5f) shot.direction = glm::normalize(d);
     }
     return shot;
@@ -337,8 +337,9 @@ void CharacterEnemy::Visit(engine::FieldVisitor& v) {
         "go_Parachute", go_Parachute)("go_Rope", go_Rope)("go_rig", go_rig)(
         "tran_BulletStartPos", tran_BulletStartPos)("tran_Target", tran_Target)(
         "tran_ExplosionPoint", tran_ExplosionPoint)("tran_HUD", tran_HUD)(
-        "f_ExplosionForce", f_ExplosionForce)("b_IsBoss", b_IsBoss)("go_Ice", go_Ice)(
-        "effect_IceBomm", effect_IceBomm)("effect_DT", effect_DT)("effect_Fire", effect_Fire);
+        "f_ExplosionForce", f_ExplosionForce)("f_AimSpread", f_AimSpread)("b_IsBoss", b_IsBoss)(
+        "go_Ice", go_Ice)("effect_IceBomm", effect_IceBomm)("effect_DT", effect_DT)("effect_Fire",
+                                                                                    effect_Fire);
 }
 
 }  // namespace game

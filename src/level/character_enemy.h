@@ -53,6 +53,7 @@ class CharacterEnemy : public CharacterController {
     engine::Ref<engine::Transform> tran_ExplosionPoint;
     engine::Ref<engine::Transform> tran_HUD;
     float f_ExplosionForce = 10.0f;
+    float f_AimSpread = 0.4f;  // the most a bullet strays from the target, on each axis
     bool b_IsBoss = false;
     engine::Ref<engine::GameObject> go_Ice;
     engine::Ref<engine::ParticleSystem> effect_IceBomm;
@@ -109,6 +110,8 @@ class CharacterEnemy : public CharacterController {
 
     engine::Vector3 HudPosition() const;
     bool IsFlashing() const;
+    // A damage number over the enemy (panel: kNumber, kNumberElement or kNumberKill).
+    void ShowNumber(const char* panel, int amount, int damageType);
 
     void Visit(engine::FieldVisitor& v) override;
 
@@ -118,7 +121,6 @@ class CharacterEnemy : public CharacterController {
 
   private:
     void AfterHit();
-    void ShowNumber(const char* panel, int amount, int damageType);
     void ChainLightning(int damage);
     void Burn(int damage);
     void Freeze();

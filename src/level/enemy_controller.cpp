@@ -29,6 +29,9 @@ T* FindBelow(engine::Transform* root, const char* name) {
 void EnemyController::Awake() {
     if (!sEnemy) UpdateModule();
     if (go_Carrier) go_Carrier->SetActive(false);
+    // An aircraft keeps out of sight until its stop: every stop of an air level is at the
+    // player's one place, and one waiting there would catch the shots meant for another.
+    if (en_ArmServices == EnemyType::Air) gameObject()->SetActive(false);
 }
 
 void EnemyController::UpdateModule() {
@@ -102,6 +105,9 @@ void EnemyController::DoCreate() {
         enemy->b_Start = true;
         enemy->str_PropertyEffectName.clear();
     }
+    // A gunner on an aircraft crossing the view fires wide: an open sky gives the player
+    // no cover, and all of a stop's aircraft fire together.
+    if (en_ArmServices == EnemyType::Air) enemy->f_AimSpread = kAirAimSpread;
     enemy->ED_OnHit.Add(this, &EnemyController::OnHit);
     gameObject()->SetActive(true);
     switch (en_CreateType) {
@@ -275,6 +281,8 @@ void EnemyController::StartMove() {
             sPlane->ReadyComplete();
             sPlane->ED_OnDie.Remove(this, &EnemyController::OnPlaneDie);
             sPlane->ED_OnDie.Add(this, &EnemyController::OnPlaneDie);
+            sPlane->ED_OnDamage.Remove(this, &EnemyController::OnPlaneHit);
+            sPlane->ED_OnDamage.Add(this, &EnemyController::OnPlaneHit);
         }
     } else {
         SetAnimFloat("f_speed", f_Speed);
@@ -445,6 +453,11 @@ void EnemyController::OnDie() {
 void EnemyController::OnPlaneDie() {
     SetCartSpeed(0.0f);
     if (sEnemy && !sEnemy->b_IsDie) sEnemy->CharacterDie(nullptr);
+}
+
+void EnemyController::OnPlaneHit(int damage, int damageType) {
+    // The aircraft's damage shows over its pilot, as a hit on a soldier does.
+    if (sEnemy && !sEnemy->b_IsDie) sEnemy->ShowNumber(CharacterEnemy::kNumber, damage, damageType);
 }
 
 void EnemyController::OnDestroy() {

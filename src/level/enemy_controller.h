@@ -39,6 +39,7 @@ class EnemyController : public LoadDataTool {
     static constexpr float kParachuteSeconds = 3.0f;
     static constexpr float kRopeHeight = 6.0f;  // the rope's top over the cart
     static constexpr float kRopeSeconds = 1.2f;
+    static constexpr float kAirAimSpread = 2.0f;    // an aircraft's gunner: see DoCreate
     static constexpr float kCarrierSeconds = 4.0f;  // the aircraft's pass or departure
 
     CreateType en_CreateType = CreateType::None;
@@ -77,6 +78,7 @@ class EnemyController : public LoadDataTool {
     void OnHit();
     void OnDie();
     void OnPlaneDie();
+    void OnPlaneHit(int damage, int damageType);
     void StartLineDown();
     void EndLineDown();
     void InitState();

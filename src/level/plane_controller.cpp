@@ -22,9 +22,10 @@ void PlaneController::Awake() {
     if (!an_Plane) an_Plane.Reset(GetComponent<engine::Animator>());
 }
 
-void PlaneController::DoImpactForce(int damage, int, int) {
+void PlaneController::DoImpactForce(int damage, int, int damageType) {
     if (!b_Start || b_IsDie) return;
     f_Hp -= damage;
+    ED_OnDamage(damage, damageType);
     ED_OnHit();
     if (f_Hp <= 0)
         PlaneDie();

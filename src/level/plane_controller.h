@@ -22,7 +22,8 @@ class PlaneController : public engine::Behaviour {
     std::string str_EffectName;                 // explosion (pool type Effect)
     std::string str_SoundName;                  // explosion sound key
     ED_Void ED_OnHit;
-    ED_Void ED_OnDie;  // once
+    ED_Void_I_I ED_OnDamage;  // each hit taken: its damage and grade
+    ED_Void ED_OnDie;         // once
     engine::Ref<engine::Animator> an_Plane;
 
     // Full health at the chapter: the integer part of c^1.32 x 150.

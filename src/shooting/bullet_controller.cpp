@@ -44,6 +44,10 @@ void BulletController::Awake() {
     if (!srigidbody) UpdateModule();
 }
 
+void BulletController::OnDestroy() {
+    CancelTimers();
+}
+
 void BulletController::Fire(const engine::Vector3&) {
     b_BulletFailure = false;
     ShowModel(true);
@@ -64,8 +68,11 @@ void BulletController::CollisionEnter(engine::GameObject* other, const engine::V
         }
     } else {
         if (layer == kAircraftLayer)
-            if (auto* plane = other->GetComponent<PlaneController>())
+            if (auto* plane = other->GetComponent<PlaneController>()) {
+                // A hit on an aircraft under way is a hit: the sight marks it as one.
+                if (plane->b_Start && !plane->b_IsDie) ED_OnHitTarget();
                 plane->DoImpactForce(i_Damage, i_PropertyDamage, i_DamageType);
+            }
         if (b_IsBoss && layer == kShelterLayer)
             if (auto* shelter = other->GetComponent<PropShelter>()) shelter->DoImpactForce(true);
         if (!str_SoundName.empty()) Sound2D::PlayEffect(str_SoundName);

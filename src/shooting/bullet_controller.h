@@ -66,6 +66,9 @@ class BulletController : public LoadDataTool {
 
   protected:
     void Awake() override;
+    // Its timers name it: one left behind (a scene changed under a bullet in flight)
+    // would call into a freed bullet.
+    void OnDestroy() override;
     void OnCollisionEnter(const engine::Collision& c) override;
     void OnTriggerEnter(engine::Collider* other) override;
 

@@ -204,7 +204,8 @@ struct Builder {
                 {"children", children}};
     }
 
-    // A pilot flying a helicopter across the view, from one side of its track to the other.
+    // A pilot flying a helicopter across the view and round again: at the ends of its track
+    // it is past the aim's reach, and one that stayed there could never be shot down.
     static J Helicopter(const mapgen::Enemy& e, J controller, J pilot, float yaw, int index) {
         controller["en_ArmServices"] = 1;
         controller["f_Speed"] = 1.5;
@@ -225,20 +226,20 @@ struct Builder {
                                             {"size", V3(2.4, 1.6, 5)},
                                             {"center", V3(0, 0.8, 0)}}})},
                   {"children", J::array({pilot})}};
-        return {
-            {"name", "enemy_" + std::to_string(index)},
-            {"position", V3(e.x, e.y, e.z)},
-            {"rotation", V3(0, yaw, 0)},
-            {"components", J::array({controller})},
-            {"children",
-             J::array(
-                 {{{"name", "Path"},
-                   {"components",
-                    J::array(
-                        {{{"type", "DollyPath"}, {"smooth", true}, {"waypoints", waypoints}}})}},
-                  {{"name", "Move"},
-                   {"components", J::array({{{"type", "DollyCart"}, {"turnAlongPath", true}}})},
-                   {"children", J::array({heli})}}})}};
+        return {{"name", "enemy_" + std::to_string(index)},
+                {"position", V3(e.x, e.y, e.z)},
+                {"rotation", V3(0, yaw, 0)},
+                {"components", J::array({controller})},
+                {"children",
+                 J::array(
+                     {{{"name", "Path"},
+                       {"components", J::array({{{"type", "DollyPath"},
+                                                 {"smooth", true},
+                                                 {"looped", true},
+                                                 {"waypoints", waypoints}}})}},
+                      {{"name", "Move"},
+                       {"components", J::array({{{"type", "DollyCart"}, {"turnAlongPath", true}}})},
+                       {"children", J::array({heli})}}})}};
     }
 
     J Piece(const mapgen::Piece& p, int index) const {

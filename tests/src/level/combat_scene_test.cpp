@@ -63,7 +63,8 @@ TEST(CombatScene, MidFightABarrelChainBlackensAndThrowsTheEnemyBesideIt) {
     auto* player = p->AddComponent<CharacterController>();
     player->tran_HitTarget.Reset(p->transform());
     int deaths = 0;
-    const auto placements = h.world().FindObjectsOfType<EnemyController>(false);
+    // With the aircraft, which wait out of sight until they are started.
+    const auto placements = h.world().FindObjectsOfType<EnemyController>(true);
     ASSERT_EQ(placements.size(), 13u);
     auto nodeEnemies = [&] {
         std::vector<CharacterEnemy*> out;

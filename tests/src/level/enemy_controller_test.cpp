@@ -428,8 +428,13 @@ TEST_F(Enemies, AnAircraftAndItsRiderGoDownTogetherWithOneReport) {
     EXPECT_FALSE(shotDown->b_Moveing);
     EXPECT_TRUE(Fighting(shotDown)) << "fires while flying";
 
+    // Its damage shows over the pilot, as a soldier's does.
+    std::vector<int> numbers;
+    shotDown->sEnemy->ED_OnDropNumber.Add(
+        [&numbers](std::string, int amount, int) { numbers.push_back(amount); });
     plane->DoImpactForce(3000, 0, 0);
     EXPECT_FALSE(plane->b_IsDie);
+    EXPECT_EQ(numbers, std::vector<int>{3000});
     plane->DoImpactForce(200, 0, 0);
     EXPECT_TRUE(plane->b_IsDie);
     EXPECT_TRUE(shotDown->sEnemy->b_IsDie);

@@ -165,12 +165,23 @@ TEST_F(Maps, EveryEnemyIsInViewOfItsStopAndNotHiddenBehindCover) {
             // The other stops' enemies are not in the way: they come before or after.
             for (const auto& other : map->lis_NodeData)
                 other->gameObject()->SetActive(other == node);
-            // An aircraft flies across the view: it is looked for half-way along its track.
+            // Every stop of an air level is at one place: aircraft wait out of sight until
+            // their stop starts, or they would catch the shots meant for another stop's.
+            for (const auto& enemy : node->lis_EnemyController) {
+                if (enemy->sPlane) {
+                    EXPECT_FALSE(enemy->gameObject()->activeSelf())
+                        << "stop " << i << " " << enemy->gameObject()->name();
+                }
+                enemy->gameObject()->SetActive(true);
+            }
+            // An aircraft flies across the view (and round again): it is looked for half-way
+            // across, midway through its waypoints.
             for (const auto& enemy : node->lis_EnemyController)
                 if (engine::DollyCart* cart = enemy->sDollyCart.Get();
                     cart && cart->path && enemy->en_ArmServices != EnemyType::Land)
-                    cart->position =
-                        0.5f * cart->path->FromPathUnits(cart->path->MaxPos(), cart->positionUnits);
+                    cart->position = cart->path->FromPathUnits(
+                        0.5f * static_cast<float>(cart->path->waypointCount() - 1),
+                        cart->positionUnits);
             h.StepFrames(2);  // the cart places it, then the physics follows
             const engine::Vector3 eye =
                 node->tran_ShotPoint->position() + engine::Vector3(0, 1.6f, 0);

@@ -103,6 +103,7 @@ TEST_F(BulletsTest, ContactDeliversTheHitDataToWhatItTouched) {
         int layer;
         bool isBoss;
         int bodyHits, shelterLoss, planeLoss;
+        bool planeStarted = true;
     };
     const Case cases[] = {
         {"body part on a hit layer", kPartLayer, false, 1, 0, 0},
@@ -110,6 +111,7 @@ TEST_F(BulletsTest, ContactDeliversTheHitDataToWhatItTouched) {
         {"shelter, player bullet", BulletController::kShelterLayer, true, 0, 1, 0},
         {"shelter, enemy bullet", BulletController::kShelterLayer, false, 0, 0, 0},
         {"aircraft", BulletController::kAircraftLayer, false, 0, 0, 40},
+        {"aircraft not yet under way", BulletController::kAircraftLayer, false, 0, 0, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -126,7 +128,7 @@ TEST_F(BulletsTest, ContactDeliversTheHitDataToWhatItTouched) {
         if (c.layer == BulletController::kAircraftLayer) {
             plane = target->AddComponent<PlaneController>();
             plane->f_Hp = plane->f_MaxHp = 1000;
-            plane->b_Start = true;
+            plane->b_Start = c.planeStarted;
         }
         h.StepFrames(1);
         ASSERT_EQ(target->layer(), c.layer);
@@ -143,7 +145,8 @@ TEST_F(BulletsTest, ContactDeliversTheHitDataToWhatItTouched) {
         if (c.bodyHits) {
             EXPECT_TRUE(spy->hits[0] == (BulletHitData{40, 7, 3, PropertyType::FIRE}));
         }
-        EXPECT_EQ(markers, c.bodyHits);
+        // The sight marks every hit that hurts, an aircraft's as a body's.
+        EXPECT_EQ(markers, c.bodyHits + (c.planeLoss > 0 ? 1 : 0));
         EXPECT_EQ(shelter ? 10 - shelter->i_Hp : 0, c.shelterLoss);
         EXPECT_EQ(plane ? 1000 - plane->f_Hp : 0, c.planeLoss);
         EXPECT_TRUE(b->b_BulletFailure);
