@@ -183,45 +183,64 @@ TEST_F(Maps, EveryEnemyIsInViewOfItsStopAndNotHiddenBehindCover) {
                         0.5f * static_cast<float>(cart->path->waypointCount() - 1),
                         cart->positionUnits);
             h.StepFrames(2);  // the cart places it, then the physics follows
-            const engine::Vector3 eye =
-                node->tran_ShotPoint->position() + engine::Vector3(0, 1.6f, 0);
-            const float facing = node->tran_ShotPoint->eulerAngles().y;
-            for (const auto& enemy : node->lis_EnemyController) {
-                // Aircraft pass one another: each is looked for with the others away.
-                for (const auto& other : node->lis_EnemyController)
-                    if (other->sPlane && enemy->sPlane)
-                        other->gameObject()->SetActive(other == enemy);
-                // A pilot sits low in its cabin: the aircraft's middle is what is seen.
-                const engine::Vector3 head =
-                    enemy->sPlane
-                        ? enemy->sPlane->transform()->position() + engine::Vector3(0, 0.8f, 0)
-                        : enemy->sEnemy->transform()->position() + engine::Vector3(0, 1.6f, 0);
-                const engine::Vector3 to = head - eye;
-                // Within the width of a portrait view turned to the stop.
-                float off = std::atan2(to.x, to.z) * 57.29578f - facing;
-                off = std::remainder(off, 360.0f);
-                EXPECT_LT(std::abs(off), 16.0f)
-                    << "stop " << node->i_NodeIndex << " " << enemy->gameObject()->name();
-                // And within the aim's reach about the stop's aim heading (its path's turn
-                // plus the settings' fixed offset): a player can put the sight on every head.
-                const GameSetting& s = GameSetting::Instance();
-                const engine::Vector3 base = node->sPath->transform()->localEulerAngles();
-                const float across = std::remainder(off - base.y - s.Camare_X_Offect, 360.0f);
-                const float up = std::atan2(to.y, std::hypot(to.x, to.z)) * 57.29578f;
-                const float down = std::remainder(-up - base.x - s.Camare_Y_Offect, 360.0f);
-                EXPECT_LE(std::abs(across), s.CamareMaxAngle_X)
-                    << "stop " << node->i_NodeIndex << " " << enemy->gameObject()->name();
-                EXPECT_LE(std::abs(down), s.CamareMaxAngle_Y)
-                    << "stop " << node->i_NodeIndex << " " << enemy->gameObject()->name();
-                engine::RaycastHit hit;
-                ASSERT_TRUE(engine::Physics::Raycast(
-                    eye, engine::Normalized(to), hit, engine::Distance(eye, head) + 1,
-                    engine::Layers::kAllLayers, engine::QueryTriggerInteraction::Collide));
-                EXPECT_TRUE(hit.collider->transform()->IsChildOf(enemy->transform()))
-                    << "stop " << node->i_NodeIndex << " " << enemy->gameObject()->name()
-                    << " is hidden by " << hit.collider->gameObject()->name();
-                for (const auto& other : node->lis_EnemyController)
-                    other->gameObject()->SetActive(true);
+            // Seen where it stands, and again at the far end of its patrol track.
+            for (bool trackEnd : {false, true}) {
+                const char* where = trackEnd ? "at its track's end" : "at its post";
+                if (trackEnd) {
+                    for (const auto& enemy : node->lis_EnemyController)
+                        if (engine::DollyCart* cart = enemy->sDollyCart.Get();
+                            cart && enemy->sPath && enemy->en_ArmServices == EnemyType::Land) {
+                            // Land enemies take their track once they have landed.
+                            cart->path = enemy->sPath;
+                            cart->position = cart->path->FromPathUnits(
+                                static_cast<float>(cart->path->waypointCount() - 1),
+                                cart->positionUnits);
+                        }
+                    h.StepFrames(2);
+                }
+                const engine::Vector3 eye =
+                    node->tran_ShotPoint->position() + engine::Vector3(0, 1.6f, 0);
+                const float facing = node->tran_ShotPoint->eulerAngles().y;
+                for (const auto& enemy : node->lis_EnemyController) {
+                    // Aircraft pass one another, and so may patrols: each is looked for with
+                    // the others away.
+                    for (const auto& other : node->lis_EnemyController)
+                        if (trackEnd || (other->sPlane && enemy->sPlane))
+                            other->gameObject()->SetActive(other == enemy);
+                    // A pilot sits low in its cabin: the aircraft's middle is what is seen.
+                    const engine::Vector3 head =
+                        enemy->sPlane
+                            ? enemy->sPlane->transform()->position() + engine::Vector3(0, 0.8f, 0)
+                            : enemy->sEnemy->transform()->position() + engine::Vector3(0, 1.6f, 0);
+                    const engine::Vector3 to = head - eye;
+                    // Within the width of a portrait view turned to the stop.
+                    float off = std::atan2(to.x, to.z) * 57.29578f - facing;
+                    off = std::remainder(off, 360.0f);
+                    EXPECT_LT(std::abs(off), 16.0f) << "stop " << node->i_NodeIndex << " "
+                                                    << enemy->gameObject()->name() << " " << where;
+                    // And within the aim's reach about the stop's aim heading (its path's turn
+                    // plus the settings' fixed offset): a player can put the sight on every head.
+                    const GameSetting& s = GameSetting::Instance();
+                    const engine::Vector3 base = node->sPath->transform()->localEulerAngles();
+                    const float across = std::remainder(off - base.y - s.Camare_X_Offect, 360.0f);
+                    const float up = std::atan2(to.y, std::hypot(to.x, to.z)) * 57.29578f;
+                    const float down = std::remainder(-up - base.x - s.Camare_Y_Offect, 360.0f);
+                    EXPECT_LE(std::abs(across), s.CamareMaxAngle_X)
+                        << "stop " << node->i_NodeIndex << " " << enemy->gameObject()->name() << " "
+                        << where;
+                    EXPECT_LE(std::abs(down), s.CamareMaxAngle_Y)
+                        << "stop " << node->i_NodeIndex << " " << enemy->gameObject()->name() << " "
+                        << where;
+                    engine::RaycastHit hit;
+                    ASSERT_TRUE(engine::Physics::Raycast(
+                        eye, engine::Normalized(to), hit, engine::Distance(eye, head) + 1,
+                        engine::Layers::kAllLayers, engine::QueryTriggerInteraction::Collide));
+                    EXPECT_TRUE(hit.collider->transform()->IsChildOf(enemy->transform()))
+                        << "stop " << node->i_NodeIndex << " " << enemy->gameObject()->name() << " "
+                        << where << " is hidden by " << hit.collider->gameObject()->name();
+                    for (const auto& other : node->lis_EnemyController)
+                        other->gameObject()->SetActive(true);
+                }
             }
         }
         engine::Destroy(go);
