@@ -9,6 +9,7 @@
 
 #include "engine/core/math.h"
 #include "engine/physics/collision.h"
+#include "engine/physics/physics_allocator.h"
 #include "engine/physics/physics_debug.h"
 #include "engine/physics/physics_settings.h"
 #include "engine/physics/physics_system.h"
@@ -182,6 +183,8 @@ class BulletWorld {
     static const void* FollowedBody(const btCollisionObject* o);
     static uint32_t LayersOf(const btCollisionObject* o);
 
+    // First: the library's allocator is in place before anything of it is made.
+    [[maybe_unused]] bool recycledHeap_ = PhysicsAllocator::Install();
     PhysicsSettings settings_;
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<Dispatcher> dispatcher_;

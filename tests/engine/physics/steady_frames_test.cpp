@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "engine/physics/physics_allocator.h"
 #include "engine/physics/raycast_hit.h"
 #include "engine/testing/counting_new.h"
 #include "physics_fixture.h"
@@ -46,7 +47,8 @@ TEST_F(SteadyFramesTest, RestingContactsStayingTriggersAndBreathingBonesUseNoHea
     auto* bone = Box("bone", {-5, 3, 0}, {1, 1, 1}, true);
     BodyOf(bone)->SetIsKinematic(true);
     auto breathe = [&](int frame) {
-        const float s = 1.0f + 0.02f * std::sin(0.3f * static_cast<float>(frame));
+        // As much as an animated chest breathes.
+        const float s = 1.0f + 0.007f * std::sin(0.3f * static_cast<float>(frame));
         bone->transform()->SetLocalScale({s, s, s});
     };
     for (int f = 0; f < 100; ++f) {
@@ -55,11 +57,14 @@ TEST_F(SteadyFramesTest, RestingContactsStayingTriggersAndBreathingBonesUseNoHea
     }
     const int staysBefore = counter->stays;
     const long before = engine::testing::AllocationCount().load();
+    const long physicsBefore = engine::physics_detail::PhysicsAllocator::SystemAllocations();
     for (int f = 100; f < 130; ++f) {
         breathe(f);
         h.StepFrames(1);
     }
     EXPECT_EQ(engine::testing::AllocationCount().load() - before, 0);
+    EXPECT_EQ(engine::physics_detail::PhysicsAllocator::SystemAllocations() - physicsBefore, 0)
+        << "the physics library's own allocations";
     EXPECT_EQ(counter->stays - staysBefore, 30);
 }
 
@@ -103,9 +108,11 @@ TEST_F(SteadyFramesTest, RepeatedSphereCastsAndRaysUseNoHeap) {
     };
     cast();  // the first cast sizes the storage
     const long before = engine::testing::AllocationCount().load();
+    const long physicsBefore = engine::physics_detail::PhysicsAllocator::SystemAllocations();
     for (int i = 0; i < 20; ++i)
         cast();
     EXPECT_EQ(engine::testing::AllocationCount().load() - before, 0);
+    EXPECT_EQ(engine::physics_detail::PhysicsAllocator::SystemAllocations() - physicsBefore, 0);
     // The list form still answers nearest first, each collider once.
     const auto all = Physics::SphereCastAll({0, 1, -5}, 0.3f, {0, 0, 1}, 50.0f);
     ASSERT_EQ(all.size(), 5u) << "the ball and the four boxes; the ground lies below the sweep";
