@@ -20,9 +20,13 @@ Vector3 AbsScale(const Vector3& s) {
             std::max(std::fabs(s.z), 1e-4f)};
 }
 
+// Within two percent: animated chests breathe by most of one, and rebuilding a
+// shape each frame for that costs a heap allocation and its broadphase entry.
 bool SameScale(const Vector3& a, const Vector3& b) {
-    return std::fabs(a.x - b.x) < 1e-5f && std::fabs(a.y - b.y) < 1e-5f &&
-           std::fabs(a.z - b.z) < 1e-5f;
+    auto same = [](float x, float y) {
+        return std::fabs(x - y) <= 0.02f * std::max(std::fabs(x), std::fabs(y)) + 1e-5f;
+    };
+    return same(a.x, b.x) && same(a.y, b.y) && same(a.z, b.z);
 }
 
 // Equal but for the rounding of a pose read back from the transform it was written to.
