@@ -1,14 +1,21 @@
 // A node at full fight: 30 enemies of the shipped prefab with animators and firing
 // cycles, 3 aircraft on their tracks and 10 ragdolls released, stepped one frame at a
 // time. "game off" runs the same scene with the game's components switched off, so the
-// difference is the game's own cost per frame; "drawn" adds rendering (270 x 480).
+// difference is the game's own cost per frame; "drawn" adds rendering (270 x 480). Each
+// frame's engine-side cost and heap allocations are counted (p50, p99).
 #include <benchmark/benchmark.h>
+
+#include <chrono>
+
+#include "bench/frame_stats.h"
 
 #include "engine/core/prefab.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
+#include "engine/physics/physics_allocator.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_system.h"
+#include "engine/testing/counting_new.h"
 #include "engine/testing/harness.h"
 #include "engine/vcam/dolly_cart.h"
 #include "engine/vcam/dolly_path.h"
@@ -94,10 +101,21 @@ void BM_CombatNode(benchmark::State& state) {
             c->SetEnabled(false);
             c->sEnemy->SetEnabled(false);
         }
+    bench::FrameStats frames(1 << 16);
     for (auto _ : state) {
+        const long before = engine::testing::AllocationCount().load();
+        const long physicsBefore = engine::physics_detail::PhysicsAllocator::SystemAllocations();
+        const auto t = std::chrono::steady_clock::now();
         h.StepFrames(1);
+        const std::chrono::duration<double, std::micro> spent =
+            std::chrono::steady_clock::now() - t;
+        if (frames.frames() < (1 << 16))
+            frames.Add(
+                spent.count(), engine::testing::AllocationCount().load() - before,
+                engine::physics_detail::PhysicsAllocator::SystemAllocations() - physicsBefore);
         if (drawn) benchmark::DoNotOptimize(engine::RenderSystem::Current()->RenderNow());
     }
+    frames.Report(state, "step");
     state.SetLabel(std::string(gameOn ? "game on" : "game off") + (drawn ? ", drawn" : ""));
 }
 BENCHMARK(BM_CombatNode)->Args({1, 0})->Args({0, 0})->Args({1, 1})->Unit(benchmark::kMicrosecond);

@@ -6,13 +6,12 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
-#include <algorithm>
 #include <chrono>
-#include <numeric>
-#include <vector>
 
+#include "bench/frame_stats.h"
 #include "engine/core/application.h"
 #include "engine/core/time.h"
+#include "engine/physics/physics_allocator.h"
 #include "engine/store/preferences.h"
 #include "engine/testing/counting_new.h"
 #include "engine/testing/harness.h"
@@ -49,9 +48,7 @@ void BM_WholeGame(benchmark::State& state) {
 
         game::PlayerBot bot(*game::BotSkill::Named("sharp"), 1);
         game::ChapterWatch watch;
-        std::vector<double> frameUs;
-        long allocations = 0;
-        std::vector<long> frameAllocs;  // the mean hides whether loads or every frame pay
+        bench::FrameStats frames(60 * 900);
         int chapters = 0;
         const float virtualStart = engine::Time::unscaledTime();
         const Clock::time_point playStart = Clock::now();
@@ -61,15 +58,15 @@ void BM_WholeGame(benchmark::State& state) {
                 game::GameScene::Instance() &&
                 game::GameScene::Instance()->state() == game::GameScene::LoopState::Playing;
             const long before = engine::testing::AllocationCount().load();
+            const long physicsBefore =
+                engine::physics_detail::PhysicsAllocator::SystemAllocations();
             const Clock::time_point t = Clock::now();
             h.engine().Step();
             const Clock::duration spent = Clock::now() - t;
-            if (playing) {
-                frameUs.push_back(Ms(spent) * 1000.0);
-                const long made = engine::testing::AllocationCount().load() - before;
-                allocations += made;
-                frameAllocs.push_back(made);
-            }
+            if (playing)
+                frames.Add(
+                    Ms(spent) * 1000.0, engine::testing::AllocationCount().load() - before,
+                    engine::physics_detail::PhysicsAllocator::SystemAllocations() - physicsBefore);
             watch.Poll();
             if (watch.TakeFinished()) ++chapters;
         }
@@ -78,31 +75,9 @@ void BM_WholeGame(benchmark::State& state) {
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
 
-        std::sort(frameUs.begin(), frameUs.end());
-        auto at = [&](double q) {
-            return frameUs.empty() ? 0.0
-                                   : frameUs[std::min(frameUs.size() - 1,
-                                                      static_cast<size_t>(q * frameUs.size()))];
-        };
-        const double mean =
-            frameUs.empty() ? 0.0
-                            : std::accumulate(frameUs.begin(), frameUs.end(), 0.0) / frameUs.size();
         state.counters["chapters"] = chapters;
         state.counters["x_realtime"] = wall > 0 ? played / wall : 0;
-        state.counters["frame_mean_us"] = mean;
-        state.counters["frame_p50_us"] = at(0.5);
-        state.counters["frame_p99_us"] = at(0.99);
-        state.counters["allocs_per_frame"] =
-            frameUs.empty() ? 0.0 : static_cast<double>(allocations) / frameUs.size();
-        std::sort(frameAllocs.begin(), frameAllocs.end());
-        state.counters["allocs_p50_per_frame"] =
-            frameAllocs.empty() ? 0.0 : static_cast<double>(frameAllocs[frameAllocs.size() / 2]);
-        state.counters["frames_with_allocs_pct"] =
-            frameAllocs.empty()
-                ? 0.0
-                : 100.0 * std::count_if(frameAllocs.begin(), frameAllocs.end(), [](long n) {
-                      return n > 0;
-                  }) / frameAllocs.size();
+        frames.Report(state);
         state.counters["cold_start_ms"] = coldStartMs;
         state.counters["peak_rss_MB"] = usage.ru_maxrss / 1024.0;
     }
