@@ -71,8 +71,9 @@ std::string RunBalanceReport(const BalanceReportOptions& o, std::ostream& out) {
     if (o.skills.empty() || o.chapters < 1 || o.seeds < 1)
         return "the balance report needs at least one chapter, skill and seed";
     std::error_code ec;
-    const std::string program =
-        o.program.empty() ? fs::read_symlink("/proc/self/exe", ec).string() : o.program;
+    // This very program, through its link: a rebuild while the report runs replaces the
+    // file, and runs started from its path would fail from then on.
+    const std::string program = o.program.empty() ? "/proc/self/exe" : o.program;
     if (program.empty() || !fs::exists(program, ec))
         return "the game to run cannot be found (" + (program.empty() ? "none" : program) + ")";
     const int jobs =
