@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/game_object.h"
+#include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/ui/canvas_group.h"
@@ -50,7 +51,25 @@ engine::Vector2 BotEyes::Crosshair(const engine::Camera& camera) {
     return {r.x + r.width * 0.5f, r.y + r.height * 0.5f};
 }
 
-std::vector<SeenHead> BotEyes::Heads(const engine::Camera& camera) {
+namespace {
+void LookOver(const engine::World& world, BodyPartsSeen& seen) {
+    seen.world = &world;
+    seen.lookedAt = engine::Time::unscaledTime();
+    seen.parts.clear();
+    seen.owners.clear();
+    for (BodyCharacter* part : world.FindObjectsOfType<BodyCharacter>()) {
+        // A part made before its character finds it at its first hit: look it up here.
+        CharacterEnemy* enemy =
+            part->sCharacterController
+                ? dynamic_cast<CharacterEnemy*>(part->sCharacterController.Get())
+                : part->gameObject()->GetComponentInParent<CharacterEnemy>();
+        seen.parts.emplace_back(part);
+        seen.owners.emplace_back(enemy);
+    }
+}
+}  // namespace
+
+std::vector<SeenHead> BotEyes::Heads(const engine::Camera& camera, BodyPartsSeen* memory) {
     std::vector<SeenHead> out;
     auto* world = engine::World::CurrentOrNull();
     if (!world) return out;
@@ -60,17 +79,22 @@ std::vector<SeenHead> BotEyes::Heads(const engine::Camera& camera) {
         return p.z > camera.nearClipPlane && p.x >= r.x && p.y >= r.y && p.x <= r.x + r.width &&
                p.y <= r.y + r.height;
     };
-    const std::vector<BodyCharacter*> parts = world->FindObjectsOfType<BodyCharacter>();
-    auto enemyOf = [](BodyCharacter* part) -> CharacterEnemy* {
-        // A part made before its character finds it at its first hit: look it up here.
-        return part->sCharacterController
-                   ? dynamic_cast<CharacterEnemy*>(part->sCharacterController.Get())
-                   : part->gameObject()->GetComponentInParent<CharacterEnemy>();
-    };
+    BodyPartsSeen fresh;
+    if (!memory) memory = &fresh;
+    if (memory->world != world || memory->lookedAt < 0.0f ||
+        engine::Time::unscaledTime() - memory->lookedAt >= kGlanceSeconds)
+        LookOver(*world, *memory);
+    // Parts put away since the last look are out of sight.
+    std::vector<BodyCharacter*> parts;
     std::vector<CharacterEnemy*> owners;
-    owners.reserve(parts.size());
-    for (BodyCharacter* part : parts)
-        owners.push_back(enemyOf(part));
+    parts.reserve(memory->parts.size());
+    owners.reserve(memory->parts.size());
+    for (size_t i = 0; i < memory->parts.size(); ++i)
+        if (BodyCharacter* part = memory->parts[i].Get();
+            part && part->gameObject()->activeInHierarchy()) {
+            parts.push_back(part);
+            owners.push_back(memory->owners[i].Get());
+        }
     for (size_t i = 0; i < parts.size(); ++i) {
         BodyCharacter* part = parts[i];
         if (!part->b_Head) continue;

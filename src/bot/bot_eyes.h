@@ -7,12 +7,26 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/core/object.h"
 
 namespace engine {
 class Camera;
-}
+class World;
+}  // namespace engine
 
 namespace game {
+
+class BodyCharacter;
+class CharacterEnemy;
+
+// The enemies' body parts as last looked up: a player takes in who is there at a glance,
+// then follows them, so the lookup of every part is not made every frame.
+struct BodyPartsSeen {
+    const engine::World* world = nullptr;
+    float lookedAt = -1.0f;  // unscaled seconds
+    std::vector<engine::Ref<BodyCharacter>> parts;
+    std::vector<engine::Ref<CharacterEnemy>> owners;
+};
 
 struct SeenHead {
     engine::Vector2 screen{0.0f};  // pixels, origin bottom-left
@@ -24,14 +38,18 @@ struct SeenHead {
 
 class BotEyes {
   public:
+    // How often a player looks the screen over again: for buttons, and for who is there.
+    static constexpr float kGlanceSeconds = 0.1f;
+
     // The camera the player looks through: the aiming camera while it is on, else the
     // main camera; none without either.
     static engine::Camera* Camera();
     // The aiming camera is on: the view is through the sight.
     static bool Aiming();
     // The heads of the living enemies in front of `camera` and inside its rectangle,
-    // nearest the crosshair first, each with the nearest part of its body.
-    static std::vector<SeenHead> Heads(const engine::Camera& camera);
+    // nearest the crosshair first, each with the nearest part of its body. With `seen`,
+    // the parts are looked up again only a glance after the last time.
+    static std::vector<SeenHead> Heads(const engine::Camera& camera, BodyPartsSeen* seen = nullptr);
     // The sight shows red: the crosshair rests on a target and the gun fires.
     static bool SightOnTarget();
     // Where the crosshair sits: the centre of the camera's rectangle.

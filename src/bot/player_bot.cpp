@@ -112,7 +112,8 @@ void PlayerBot::Tick() {
 
 bool PlayerBot::PressScreenButton() {
     const float now = engine::Time::unscaledTime();
-    if (now < nextPressAt_) return false;
+    if (now < nextPressAt_ || now < nextGlanceAt_) return false;
+    nextGlanceAt_ = now + BotEyes::kGlanceSeconds;
     std::optional<engine::Vector2> at;
     for (const std::string& path : ScreenButtons()) {
         // A pressed button still seen while its screen closes is not pressed again.
@@ -142,7 +143,8 @@ bool PlayerBot::PressScreenButton() {
 void PlayerBot::Aim() {
     const float now = engine::Time::unscaledTime();
     engine::Camera* camera = BotEyes::Camera();
-    const std::vector<SeenHead> heads = camera ? BotEyes::Heads(*camera) : std::vector<SeenHead>{};
+    const std::vector<SeenHead> heads =
+        camera ? BotEyes::Heads(*camera, &partsSeen_) : std::vector<SeenHead>{};
     if (heads.empty()) {
         target_ = nullptr;
         progressAt_ = now;

@@ -57,7 +57,9 @@ class PlayerBot {
     int taps_ = 0;
     int rockets_ = 0;
     int developerKeys_ = 0;
-    float nextPressAt_ = 0.0f;  // no button press before this (unscaled seconds)
+    float nextPressAt_ = 0.0f;   // no button press before this (unscaled seconds)
+    float nextGlanceAt_ = 0.0f;  // the screen's buttons are looked for again then
+    BodyPartsSeen partsSeen_;
     std::string lastPressed_;
     float lastPressedAt_ = 0.0f;
     const void* target_ = nullptr;
