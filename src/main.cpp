@@ -22,6 +22,23 @@
 #include "src/config/config_cli.h"
 #include "src/platform/play_sound_cli.h"
 
+namespace {
+
+// Draws one more frame and saves it; false, having said why, when it cannot be written.
+bool SaveScreenshot(engine::Engine& engine, const std::string& file) {
+    auto* renderer = engine.GetSystem<engine::RenderSystem>();
+    renderer->RequestScreenshot(file);
+    engine.Step();
+    if (!renderer->lastScreenshotWritten()) {
+        std::cerr << "railshot: the screenshot " << file << " could not be written\n";
+        return false;
+    }
+    std::cout << "screenshot: " << file << "\n";
+    return true;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     const game::CommandLine args = game::ParseCommandLine(argc, argv);
     if (!args.error.empty()) {
@@ -171,6 +188,7 @@ int main(int argc, char** argv) {
                   << (tape ? tape->chapters : options.chapters) << " chapter(s) from chapter "
                   << game::GameArchives::ChapterIndex() << (headless ? ", headless" : "") << "\n";
         const game::BotRunResult result = game::RunBot(engine, options, std::cout);
+        if (args.screenshot && !SaveScreenshot(engine, *args.screenshot)) return 1;
         if (headless) report.Print(std::cout, engine::Time::frameCount());
         if (!result.ok()) {
             std::cerr << "railshot: --bot: " << result.error << "\n";
@@ -182,18 +200,9 @@ int main(int argc, char** argv) {
         // The last of the N frames is drawn and saved.
         const int total = args.frames.value_or(1);
         int frames = total > 1 ? engine.Run(total - 1) : 0;
-        auto* renderer = engine.GetSystem<engine::RenderSystem>();
-        renderer->RequestScreenshot(*args.screenshot);
-        engine.Step();
-        ++frames;
-        engine::Log::Info("ran {} frames, {:.1f} s of game time", frames, engine::Time::time());
-        if (!renderer->lastScreenshotWritten()) {
-            std::cerr << "railshot: the screenshot " << *args.screenshot
-                      << " could not be written\n";
-            return 1;
-        }
-        std::cout << "screenshot: " << *args.screenshot << "\n";
-        return 0;
+        const bool saved = SaveScreenshot(engine, *args.screenshot);
+        engine::Log::Info("ran {} frames, {:.1f} s of game time", frames + 1, engine::Time::time());
+        return saved ? 0 : 1;
     }
     const int frames = engine.Run(args.frames.value_or(0),
                                   args.seconds.value_or(headless && !args.frames ? 10.0f : 0.0f));
