@@ -182,6 +182,7 @@ int main(int argc, char** argv) {
             options.skill = *game::BotSkill::Named(*args.skill);
         options.record = args.record;
         if (args.giveUp) options.giveUpSeconds = *args.giveUp;
+        options.upgrade = args.upgrade;
         if (args.seconds) options.maxSeconds = *args.seconds;
         options.replay = args.replay;
         std::cout << "bot: " << options.skill.name << ", seed " << options.seed << ", "

@@ -69,6 +69,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             line.resetProgress = true;
         } else if (arg == "--bot") {
             line.bot = true;
+        } else if (arg == "--upgrade") {
+            line.upgrade = true;
         } else if (TakeValue(args, i, "--chapters", v, line.error)) {
             int n = 0;
             if (v && (!ParseNumber(*v, n) || n < 1 || n > kMaxChapters))
@@ -191,6 +193,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         (line.chapters || line.skill || line.record))
         line.error = "--chapters, --skill and --record need --bot";
     if (line.error.empty() && line.giveUp && !line.bot) line.error = "--give-up needs --bot";
+    if (line.error.empty() && line.upgrade && !line.bot) line.error = "--upgrade needs --bot";
     if (line.error.empty() && line.replay && (line.bot || line.skill || line.chapters))
         line.error = "--replay plays the recorded run: it takes no --bot, --skill or --chapters";
     if (line.error.empty() && line.replay && line.record)
@@ -236,6 +239,7 @@ std::string CommandLineUsage() {
            "  --chapters N          with --bot: chapters to play (default 1)\n"
            "  --skill S             with --bot: careless, casual, steady (default) or sharp\n"
            "  --give-up S           with --bot: a chapter without a hit for S s is stuck\n"
+           "  --upgrade             with --bot: at home it buys the upgrades its gold pays for\n"
            "  --record FILE         with --bot: write the run (seed, progress, touches, stop\n"
            "                        hashes) to FILE; runs headless\n"
            "  --replay FILE         play a recorded run back headless and check every stop\n"

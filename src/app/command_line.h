@@ -33,6 +33,7 @@ struct CommandLine {
     bool phone = false;                     // --platform=phone: the phone's platform layer
     std::optional<std::string> bridge;      // --bridge=PATH: local socket of the native side
     bool bot = false;                       // the player bot plays (see src/bot)
+    bool upgrade = false;                   // --upgrade: the bot buys home upgrades
     std::optional<int> chapters;            // --chapters N: how many the bot plays (default 1)
     std::optional<std::string> skill;       // --skill NAME: careless, casual, steady, sharp
     std::optional<std::string> record;      // --record FILE: the bot's run, for --replay

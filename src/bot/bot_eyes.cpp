@@ -120,13 +120,36 @@ std::vector<SeenHead> BotEyes::Heads(const engine::Camera& camera, BodyPartsSeen
     return out;
 }
 
-std::optional<engine::Vector2> BotEyes::Button(const std::string& path) {
-    engine::GameObject* g = engine::GameObject::Find(path);
+namespace {
+std::optional<engine::Vector2> Centre(const engine::GameObject* g) {
     if (!g || !g->activeInHierarchy()) return std::nullopt;
     if (engine::UISystem* ui = engine::UISystem::Current()) ui->UpdateLayout();
     const engine::UIRect rect = engine::RectTransformUtil::ScreenRect(g->transform());
     if (rect.width <= 0.0f || rect.height <= 0.0f) return std::nullopt;
     return rect.center();
+}
+}  // namespace
+
+std::optional<engine::Vector2> BotEyes::Button(const std::string& path) {
+    return Centre(engine::GameObject::Find(path));
+}
+
+std::optional<engine::Vector2> BotEyes::Button(const engine::GameObject& screen,
+                                               std::string_view path) {
+    const engine::Transform* t = screen.transform()->Find(path);
+    return Centre(t ? t->gameObject() : nullptr);
+}
+
+engine::GameObject* BotEyes::Screen(std::string_view prefab) {
+    // A screen is named after its prefab's path, which a path lookup cannot take apart.
+    engine::GameObject* canvas = engine::GameObject::Find("UICanva/Canvas");
+    if (!canvas || !canvas->activeInHierarchy()) return nullptr;
+    const engine::Transform* t = canvas->transform();
+    for (int i = 0; i < t->childCount(); ++i)
+        if (engine::GameObject* g = t->GetChild(i)->gameObject();
+            g->name() == prefab && g->activeInHierarchy())
+            return g;
+    return nullptr;
 }
 
 }  // namespace game

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -11,6 +12,7 @@
 
 namespace engine {
 class Camera;
+class GameObject;
 class World;
 }  // namespace engine
 
@@ -57,6 +59,12 @@ class BotEyes {
     // The centre of an active UI element's rectangle on screen; none when the path
     // names nothing active or it has no area.
     static std::optional<engine::Vector2> Button(const std::string& path);
+    // The same for an element of a screen (see Screen) by its path in that screen.
+    static std::optional<engine::Vector2> Button(const engine::GameObject& screen,
+                                                 std::string_view path);
+    // A screen open on the panel canvas, by the prefab it was made from (its name);
+    // none while it is closed.
+    static engine::GameObject* Screen(std::string_view prefab);
 };
 
 }  // namespace game

@@ -35,6 +35,7 @@ BotRunResult RunBot(engine::Engine& engine, const BotRunOptions& options, std::o
     tape.skill = options.skill.name;
     tape.seconds = options.maxSeconds;
     PlayerBot bot(options.skill, options.seed);
+    bot.SetBuysUpgrades(options.upgrade);
     ChapterWatch watch;
     size_t nextTouch = 0;
     auto next = std::chrono::steady_clock::now();

@@ -27,6 +27,8 @@ struct BotRunOptions {
     // Positive: a chapter in play that has gone this long (game time) without a hit is
     // reported as stuck at once, rather than at maxChapterSeconds.
     float giveUpSeconds = 0.0f;
+    // At home, the bot buys every upgrade its gold pays for before it starts the level.
+    bool upgrade = false;
     // Positive: the run stops after this many seconds (virtual when headless), however
     // far it got, with a last state hash (stop -1) for a replay to check.
     float maxSeconds = 0.0f;

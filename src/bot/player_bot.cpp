@@ -15,6 +15,8 @@ namespace {
 constexpr float kPressGap = 0.5f;
 // (a press while the screen still opens is lost: the same button again after this long)
 constexpr float kSamePressGap = 1.5f;
+// So long a buyer of upgrades lets the home screen open before it looks for them.
+constexpr float kHomeLook = 0.6f;
 // The finger stays down this long without a head in sight before it lifts.
 constexpr float kIdleRelease = 0.4f;
 // With nothing to press and nothing to aim at for this long, it touches the screen.
@@ -47,11 +49,6 @@ constexpr float kStallForgetSeconds = 1.0f;
 // Nearer than this (units) a head's size on screen no longer shrinks the aim error.
 constexpr float kNearDistance = 15.0f;
 
-bool Showing(const char* name) {
-    engine::GameObject* g = engine::GameObject::Find(name);
-    return g && g->activeInHierarchy();
-}
-
 // The rocket button shows its rocket icon while it holds no charge, and an ad badge while
 // a refill is on offer.
 bool RocketCharged() {
@@ -78,6 +75,12 @@ engine::Vector2 GripFor(engine::Vector2 toward) {
 }
 
 }  // namespace
+
+const std::vector<std::string>& PlayerBot::UpgradeButtons() {
+    static const std::vector<std::string> buttons = {"Bottom/WeaponUp/Buy",
+                                                     "Bottom/CharacterUp/Buy"};
+    return buttons;
+}
 
 const std::vector<std::string>& PlayerBot::ScreenButtons() {
     static const std::vector<std::string> buttons = {"btn_reset", "btn_free", "btn_no", "btn_next"};
@@ -115,7 +118,23 @@ bool PlayerBot::PressScreenButton() {
     if (now < nextPressAt_ || now < nextGlanceAt_) return false;
     nextGlanceAt_ = now + BotEyes::kGlanceSeconds;
     std::optional<engine::Vector2> at;
+    const engine::GameObject* homeScreen = BotEyes::Screen(kHomeScreen);
+    const bool home = homeScreen != nullptr;
+    if (!home)
+        homeSince_ = -1.0f;
+    else if (homeSince_ < 0.0f)
+        homeSince_ = now;
+    // A buyer looks the opening home screen over before it starts the level.
+    if (buysUpgrades_ && home && now - homeSince_ < kHomeLook) return false;
+    if (buysUpgrades_ && home) {
+        // Turn about, weapon first: damage and health both keep up with the chapters.
+        const auto& upgrades = UpgradeButtons();
+        for (size_t k = 0; k < upgrades.size() && !at; ++k)
+            if ((at = BotEyes::Button(*homeScreen, upgrades[(upgrades_ + k) % upgrades.size()])))
+                ++upgrades_;
+    }
     for (const std::string& path : ScreenButtons()) {
+        if (at) break;
         // A pressed button still seen while its screen closes is not pressed again.
         if (path == lastPressed_ && now < lastPressedAt_ + kSamePressGap) continue;
         if ((at = BotEyes::Button(path))) {
@@ -127,7 +146,7 @@ bool PlayerBot::PressScreenButton() {
     // The level starts at the first touch of the play area; a player who sees nothing
     // to do touches the screen too.
     const bool idle = idleSince_ >= 0.0f && now - idleSince_ > kIdleTap && !hands_.down();
-    if (!at && (Showing(kHomeScreen) || idle)) {
+    if (!at && (home || idle)) {
         at = PlayArea();
     }
     if (!at) return false;

@@ -21,8 +21,11 @@ class PlayerBot {
     // The buttons it presses when it sees them, in this order.
     static const std::vector<std::string>& ScreenButtons();
     // Seen while the home screen waits for the first touch.
-    static constexpr const char* kHomeScreen = "HomePanel";
+    static constexpr const char* kHomeScreen = "UI/Prefabs/HomePanel";
     static constexpr const char* kRocketButton = "RPGButton";
+    // The home screen's upgrades paid with gold (paths in it), shown while the gold
+    // covers the price.
+    static const std::vector<std::string>& UpgradeButtons();
 
     PlayerBot(BotSkill skill, uint64_t seed);
     // A bot that stops playing takes its finger off the screen.
@@ -32,6 +35,10 @@ class PlayerBot {
 
     // Looks and touches, once before each frame.
     void Tick();
+    // At home, buys every upgrade its gold pays for (weapon and health in turn) before it
+    // starts the level; off, it spends nothing.
+    void SetBuysUpgrades(bool on) { buysUpgrades_ = on; }
+    int upgrades() const { return upgrades_; }
 
     const BotSkill& skill() const { return skill_; }
     const BotHands& hands() const { return hands_; }
@@ -57,6 +64,9 @@ class PlayerBot {
     int taps_ = 0;
     int rockets_ = 0;
     int developerKeys_ = 0;
+    bool buysUpgrades_ = false;
+    float homeSince_ = -1.0f;  // the home screen has shown since (unscaled seconds)
+    int upgrades_ = 0;
     float nextPressAt_ = 0.0f;   // no button press before this (unscaled seconds)
     float nextGlanceAt_ = 0.0f;  // the screen's buttons are looked for again then
     BodyPartsSeen partsSeen_;

@@ -1,8 +1,7 @@
 // The whole game played by the bot from a fresh data folder, through start-up, the home
 // screen, play, the win screen and its coin flight, and the next chapter; a death and a
 // retry; the style change after ten wins. Afterwards the store holds what the analytics
-// say happened. The bot runs with developer mode on: where a stop has an enemy its sight
-// cannot reach, it presses the developer key after a while.
+// say happened. The bot plays without the developer key.
 #include <gtest/gtest.h>
 
 #include <numeric>
@@ -68,11 +67,26 @@ class EndToEnd : public ::testing::Test {
             30.0f));
     }
 
+    void PlayThreeChaptersAndCheckTheStore();
+
     engine::testing::Harness h;
     BotRunOptions options;
 };
 
 TEST_F(EndToEnd, ThreeChaptersFromAFreshStartAndTheStoreHoldsWhatHappened) {
+    PlayThreeChaptersAndCheckTheStore();
+    EXPECT_EQ(GoldSpent(), 0) << "this bot buys nothing";
+}
+
+TEST_F(EndToEnd, ABuyerSpendsItsWinsOnBothUpgradesAndTheStoreStillAddsUp) {
+    options.upgrade = true;
+    PlayThreeChaptersAndCheckTheStore();
+    EXPECT_GT(GoldSpent(), 0);
+    EXPECT_GT(GoodsManager::GetCount(GoodsType::AttributeLevel, "WeaponLevel"), 0);
+    EXPECT_GT(GoodsManager::GetCount(GoodsType::AttributeLevel, "CharacterLevel"), 0);
+}
+
+void EndToEnd::PlayThreeChaptersAndCheckTheStore() {
     // Start-up pays the first start's gold before the home screen.
     ASSERT_TRUE(h.StepUntil([] { return GameScene::Instance() != nullptr; }, 20.0f));
     const int goldBefore = StoredGold();
