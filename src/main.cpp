@@ -183,6 +183,7 @@ int main(int argc, char** argv) {
         options.record = args.record;
         if (args.giveUp) options.giveUpSeconds = *args.giveUp;
         options.upgrade = args.upgrade;
+        if (args.leaveAfter) options.leaveAfterSeconds = *args.leaveAfter;
         if (args.seconds) options.maxSeconds = *args.seconds;
         options.replay = args.replay;
         std::cout << "bot: " << options.skill.name << ", seed " << options.seed << ", "

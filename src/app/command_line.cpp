@@ -86,6 +86,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             if (line.record && line.record->empty()) line.error = "--record needs a file";
         } else if (TakeValue(args, i, "--replay", line.replay, line.error)) {
             if (line.replay && line.replay->empty()) line.error = "--replay needs a file";
+        } else if (TakeValue(args, i, "--leave-after", v, line.error)) {
+            float s = 0;
+            if (v && (!ParseNumber(*v, s) || !(s > 0.0f && s <= kMaxSeconds)))
+                line.error =
+                    "--leave-after needs a number of seconds above 0 and at most 86400, not \"" +
+                    *v + "\"";
+            else if (v)
+                line.leaveAfter = s;
         } else if (TakeValue(args, i, "--give-up", v, line.error)) {
             float s = 0;
             if (v && (!ParseNumber(*v, s) || !(s > 0.0f && s <= kMaxSeconds)))
@@ -194,6 +202,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         line.error = "--chapters, --skill and --record need --bot";
     if (line.error.empty() && line.giveUp && !line.bot) line.error = "--give-up needs --bot";
     if (line.error.empty() && line.upgrade && !line.bot) line.error = "--upgrade needs --bot";
+    if (line.error.empty() && line.leaveAfter && !line.bot)
+        line.error = "--leave-after needs --bot";
     if (line.error.empty() && line.replay && (line.bot || line.skill || line.chapters))
         line.error = "--replay plays the recorded run: it takes no --bot, --skill or --chapters";
     if (line.error.empty() && line.replay && line.record)
@@ -240,6 +250,8 @@ std::string CommandLineUsage() {
            "  --skill S             with --bot: careless, casual, steady (default) or sharp\n"
            "  --give-up S           with --bot: a chapter without a hit for S s is stuck\n"
            "  --upgrade             with --bot: at home it buys the upgrades its gold pays for\n"
+           "  --leave-after S       with --bot: a chapter not over in S s is left through the\n"
+           "                        home button and played again\n"
            "  --record FILE         with --bot: write the run (seed, progress, touches, stop\n"
            "                        hashes) to FILE; runs headless\n"
            "  --replay FILE         play a recorded run back headless and check every stop\n"

@@ -38,6 +38,7 @@ struct CommandLine {
     std::optional<std::string> skill;       // --skill NAME: careless, casual, steady, sharp
     std::optional<std::string> record;      // --record FILE: the bot's run, for --replay
     std::optional<std::string> replay;      // --replay FILE: play a recorded run and check it
+    std::optional<float> leaveAfter;        // --leave-after S: leave a chapter that long
     std::optional<float> giveUp;            // --give-up S: a chapter without a hit for S s
     std::optional<std::string> balanceReport;  // --balance-report DIR: bot runs, table, plot
     std::optional<int> seeds;                  // --seeds N: runs per chapter and skill

@@ -71,6 +71,9 @@ BotRunResult RunBot(engine::Engine& engine, const BotRunOptions& options, std::o
             result.chapters.push_back(*done);
             lastEnd = engine::Time::unscaledTime();
             lastHits = -1;
+        } else if (options.leaveAfterSeconds > 0.0f && watch.playing() &&
+                   engine::Time::unscaledTime() - lastEnd > options.leaveAfterSeconds) {
+            bot.LeaveChapter();
         } else if (engine::Time::unscaledTime() - lastEnd > options.maxChapterSeconds) {
             result.error =
                 engine::Format("stuck: no chapter ended in {} s", options.maxChapterSeconds);

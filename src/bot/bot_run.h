@@ -29,6 +29,10 @@ struct BotRunOptions {
     float giveUpSeconds = 0.0f;
     // At home, the bot buys every upgrade its gold pays for before it starts the level.
     bool upgrade = false;
+    // Positive: a chapter not over this long after the last one ended is left through
+    // the in-play home button (reported as left) and played again, instead of running on
+    // into maxChapterSeconds.
+    float leaveAfterSeconds = 0.0f;
     // Positive: the run stops after this many seconds (virtual when headless), however
     // far it got, with a last state hash (stop -1) for a replay to check.
     float maxSeconds = 0.0f;

@@ -33,8 +33,11 @@ std::ostream& operator<<(std::ostream& out, const ChapterResult& r) {
     return out << engine::Format(
                "chapter {}: {}, {:.1f} s, shots {}, hits {}, kills {}, gold {} (in play {}), "
                "health {}/{}",
-               r.chapter, r.won ? "won" : "lost", r.seconds, r.shots, r.hits, r.kills, r.gold,
-               r.playGold, r.health, r.maxHealth);
+               r.chapter,
+               r.won    ? "won"
+               : r.left ? "left"
+                        : "lost",
+               r.seconds, r.shots, r.hits, r.kills, r.gold, r.playGold, r.health, r.maxHealth);
 }
 
 uint64_t GameStateHash(const LevelController& level, int node) {
@@ -123,10 +126,11 @@ void ChapterWatch::FollowEnemies() {
     }
 }
 
-void ChapterWatch::End(bool won, int gold) {
+void ChapterWatch::End(bool won, int gold, bool left) {
     if (!started_ || finished_) return;
     finished_ = true;
     current_.won = won;
+    current_.left = left;
     current_.gold = gold;
     // Read before the lose screen's own payment, which comes on its first frame.
     current_.playGold = CurrencyManager::GetCurrency(CurrencyType::Gold).i_Count - walletAtStart_;
@@ -173,6 +177,8 @@ void ChapterWatch::Poll() {
     } else if (state == GameScene::LoopState::Lost && lose) {
         End(false, lose->i_GetGold);
         Mark(0);
+    } else if (state == GameScene::LoopState::Home) {
+        End(false, 0, true);  // left through the home button: nothing paid
     }
 }
 

@@ -2,7 +2,7 @@
 // Keeps the score of the bot's chapters for its report, and the state hash at each stop
 // (and, as stop 0, at the chapter's end) for replays. This reads the game's own state: it
 // is the referee, never the bot's eyes. A chapter runs from the game scene's play state to
-// its win or loss.
+// its win or loss, or to the home screen when it is left.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -24,6 +24,7 @@ struct ChapterResult {
     int gold = 0;                   // what the win or lose screen pays
     int playGold = 0;               // paid into the wallet during play (the gong's coins)
     int health = 0, maxHealth = 0;  // the player's, at the end
+    bool left = false;              // abandoned through the in-play home button
 };
 std::ostream& operator<<(std::ostream& out, const ChapterResult& r);
 
@@ -59,7 +60,7 @@ class ChapterWatch {
     void Follow(LevelController* level);
     void Unfollow();
     void FollowEnemies();
-    void End(bool won, int gold);
+    void End(bool won, int gold, bool left = false);
     void Mark(int node);
 
     engine::Ref<LevelController> level_;

@@ -109,8 +109,27 @@ void PlayerBot::Tick() {
         tapping_ = false;
         return;
     }
+    if (leaving_ && Leave()) return;
     if (PressScreenButton()) return;
     Aim();
+}
+
+bool PlayerBot::Leave() {
+    if (hands_.down()) {  // off the aim first
+        hands_.Up();
+        return true;
+    }
+    const engine::GameObject* play = BotEyes::Screen(kPlayScreen);
+    const std::optional<engine::Vector2> at =
+        play ? BotEyes::Button(*play, kHomeButton) : std::nullopt;
+    leaving_ = false;
+    if (!at) return false;
+    hands_.Down(*at);
+    tapping_ = true;
+    ++taps_;
+    target_ = nullptr;
+    nextPressAt_ = engine::Time::unscaledTime() + kPressGap;
+    return true;
 }
 
 bool PlayerBot::PressScreenButton() {

@@ -23,6 +23,9 @@ class PlayerBot {
     // Seen while the home screen waits for the first touch.
     static constexpr const char* kHomeScreen = "UI/Prefabs/HomePanel";
     static constexpr const char* kRocketButton = "RPGButton";
+    // The in-play screen and its home button.
+    static constexpr const char* kPlayScreen = "UI/Prefabs/GamePanel";
+    static constexpr const char* kHomeButton = "Safe/Home";
     // The home screen's upgrades paid with gold (paths in it), shown while the gold
     // covers the price.
     static const std::vector<std::string>& UpgradeButtons();
@@ -38,6 +41,8 @@ class PlayerBot {
     // At home, buys every upgrade its gold pays for (weapon and health in turn) before it
     // starts the level; off, it spends nothing.
     void SetBuysUpgrades(bool on) { buysUpgrades_ = on; }
+    // Leaves the chapter in play through the home button at its next look.
+    void LeaveChapter() { leaving_ = true; }
     int upgrades() const { return upgrades_; }
 
     const BotSkill& skill() const { return skill_; }
@@ -49,6 +54,8 @@ class PlayerBot {
 
   private:
     bool PressScreenButton();
+    // Taps the in-play home button; false when it is not to be seen.
+    bool Leave();
     void Aim();
     engine::Vector2 NewAimOffset(float distance);
     // Notices the end of the aim's reach: see stall_.
@@ -65,6 +72,7 @@ class PlayerBot {
     int rockets_ = 0;
     int developerKeys_ = 0;
     bool buysUpgrades_ = false;
+    bool leaving_ = false;
     float homeSince_ = -1.0f;  // the home screen has shown since (unscaled seconds)
     int upgrades_ = 0;
     float nextPressAt_ = 0.0f;   // no button press before this (unscaled seconds)

@@ -141,6 +141,24 @@ TEST_F(EndToEnd, ADeathIsRetriedAndTheChapterThenWon) {
     GoOnFromTheWin(2);
 }
 
+TEST_F(EndToEnd, AChapterThatRunsTooLongIsLeftThroughTheHomeButtonAndPlayedAgain) {
+    options.leaveAfterSeconds = 8.0f;  // chapter 1 takes the sharp bot about 30 s
+    const BotRunResult r = Play(2);
+    ASSERT_EQ(r.chapters.size(), 2u);
+    for (const ChapterResult& c : r.chapters) {
+        EXPECT_EQ(c.chapter, 1) << c;
+        EXPECT_TRUE(c.left) << c;
+        EXPECT_FALSE(c.won) << c;
+        EXPECT_EQ(c.gold, 0) << c;
+    }
+    std::ostringstream line;
+    line << r.chapters[0];
+    EXPECT_EQ(line.str().rfind("chapter 1: left, ", 0), 0u) << line.str();
+    EXPECT_EQ(GameArchives::ChapterIndex(), 1);
+    EXPECT_EQ(Analytics("chapter_start").size(), 2u) << "started again after leaving";
+    EXPECT_TRUE(Analytics("chapter_end").empty());
+}
+
 TEST_F(EndToEnd, TheTenthWinChangesTheSceneStyle) {
     // Eight wins counted already: the ninth keeps the style, the tenth changes it.
     engine::Preferences::SetInt(std::string(PrefsKeys::kSceneStyleChange), 8);
