@@ -35,7 +35,7 @@ HPHUD* HPHUD::Attach(CharacterController* e, engine::Transform* at) {
 }
 
 HPHUD* HPHUD::Watch(CharacterEnemy* e) {
-    e->ED_OnDropNumber.AddFor(e, [e](std::string panel, int amount, int type) {
+    e->ED_OnDropNumber.AddFor(e, [e](const std::string& panel, int amount, int type) {
         DropHpHUD::Show(panel, e->tran_HUD ? e->tran_HUD.Get() : e->transform(), amount, type);
     });
     return Attach(e, e->tran_HUD.Get());

@@ -99,7 +99,7 @@ void ChapterWatch::FollowEnemies() {
                                        [e](const auto& p) { return p.first.Get() == e; });
         if (known) continue;
         enemies_.emplace_back(engine::Ref<CharacterEnemy>(e),
-                              e->ED_OnDropNumber.Add([this](std::string, int, int) {
+                              e->ED_OnDropNumber.Add([this](const std::string&, int, int) {
                                   if (playing()) ++current_.hits;
                               }));
     }

@@ -173,6 +173,10 @@ void CharacterEnemy::AfterHit() {
 }
 
 void CharacterEnemy::ShowNumber(const char* panel, int amount, int damageType) {
+    // Made once: a number shows at every hit, and each name is too long to fit in place.
+    static const std::string kPanels[] = {kNumber, kNumberElement, kNumberKill};
+    for (const std::string& name : kPanels)
+        if (name == panel) return ED_OnDropNumber(name, amount, damageType);
     ED_OnDropNumber(std::string(panel), amount, damageType);
 }
 

@@ -65,7 +65,7 @@ class CharacterEnemy : public CharacterController {
     // Without it the enemy stands alone (no chain, a burn of itself only).
     ED_0Param_Return<std::vector<CharacterEnemy*>> ED_NodeEnemies;
     // A damage number: (panel path, amount, damage type), shown at tran_HUD.
-    ED_3Param<std::string, int, int> ED_OnDropNumber;
+    ED_3Param<const std::string&, int, int> ED_OnDropNumber;
     // The health bar shows from the first hit on.
     bool b_HudVisible = false;
 
