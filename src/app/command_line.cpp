@@ -44,6 +44,17 @@ bool ParseNumber(const std::string& text, T& out) {
     return ec == std::errc() && ptr == end;
 }
 
+// A bot's time limit in seconds: above 0, at most a day (NaN and infinity fail the test).
+void ReadBotSeconds(std::string_view flag, const std::optional<std::string>& v,
+                    std::optional<float>& out, std::string& error) {
+    float s = 0;
+    if (v && (!ParseNumber(*v, s) || !(s > 0.0f && s <= kMaxSeconds)))
+        error = std::string(flag) + " needs a number of seconds above 0 and at most 86400, not \"" +
+                *v + "\"";
+    else if (v)
+        out = s;
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
@@ -87,21 +98,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         } else if (TakeValue(args, i, "--replay", line.replay, line.error)) {
             if (line.replay && line.replay->empty()) line.error = "--replay needs a file";
         } else if (TakeValue(args, i, "--leave-after", v, line.error)) {
-            float s = 0;
-            if (v && (!ParseNumber(*v, s) || !(s > 0.0f && s <= kMaxSeconds)))
-                line.error =
-                    "--leave-after needs a number of seconds above 0 and at most 86400, not \"" +
-                    *v + "\"";
-            else if (v)
-                line.leaveAfter = s;
+            ReadBotSeconds("--leave-after", v, line.leaveAfter, line.error);
         } else if (TakeValue(args, i, "--give-up", v, line.error)) {
-            float s = 0;
-            if (v && (!ParseNumber(*v, s) || !(s > 0.0f && s <= kMaxSeconds)))
-                line.error =
-                    "--give-up needs a number of seconds above 0 and at most 86400, not \"" + *v +
-                    "\"";
-            else if (v)
-                line.giveUp = s;
+            ReadBotSeconds("--give-up", v, line.giveUp, line.error);
         } else if (TakeValue(args, i, "--balance-report", line.balanceReport, line.error)) {
             // "--balance-report --seeds 1" forgot the folder.
             if (line.balanceReport &&

@@ -45,6 +45,10 @@ TEST(CommandLine, ReadsEveryFlagInBothForms) {
     EXPECT_EQ(bot.chapters, 3);
     EXPECT_EQ(bot.skill, "sharp");
     EXPECT_EQ(bot.record, "r.txt");
+    const auto soak = Parse({"--bot", "--upgrade", "--leave-after", "480", "--give-up=60"});
+    EXPECT_TRUE(soak.upgrade);
+    EXPECT_EQ(soak.leaveAfter, 480.0f);
+    EXPECT_EQ(soak.giveUp, 60.0f);
     EXPECT_EQ(Parse({"--replay=r.txt"}).replay, "r.txt");
     // A day of play is the longest run.
     const auto day = Parse({"--seconds", "86400", "--frames", "5184000"});
@@ -92,6 +96,10 @@ TEST(CommandLine, BadValuesAreNamed) {
         {{"--replay", "r.txt", "--skill", "sharp"}, "--replay plays the recorded run"},
         {{"--bot", "--record", "a", "--replay", "b"}, "--replay plays the recorded run"},
         {{"--replay="}, "--replay needs a file"},
+        {{"--bot", "--leave-after", "0"}, "--leave-after needs a number of seconds above 0"},
+        {{"--bot", "--give-up", "nan"}, "--give-up needs a number of seconds above 0"},
+        {{"--upgrade"}, "--upgrade needs --bot"},
+        {{"--leave-after", "9"}, "--leave-after needs --bot"},
     };
     for (const auto& c : cases) {
         const auto line = Parse(c.args);
