@@ -9,6 +9,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
+#include "src/app/game_scene.h"
 #include "src/level/body_controller.h"
 #include "src/level/character_enemy.h"
 #include "src/shooting/shooting_controller.h"
@@ -142,9 +143,8 @@ std::optional<engine::Vector2> BotEyes::Button(const engine::GameObject& screen,
 
 engine::GameObject* BotEyes::Screen(std::string_view prefab) {
     // A screen is named after its prefab's path, which a path lookup cannot take apart.
-    engine::GameObject* canvas = engine::GameObject::Find("UICanva/Canvas");
-    if (!canvas || !canvas->activeInHierarchy()) return nullptr;
-    const engine::Transform* t = canvas->transform();
+    const engine::Transform* t = GameScene::PanelCanvas();
+    if (!t || !t->gameObject()->activeInHierarchy()) return nullptr;
     for (int i = 0; i < t->childCount(); ++i)
         if (engine::GameObject* g = t->GetChild(i)->gameObject();
             g->name() == prefab && g->activeInHierarchy())
