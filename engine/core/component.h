@@ -63,9 +63,11 @@ class Behaviour : public Component {
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void FixedUpdate() {}
-    virtual void LateUpdate() {}
+    // The engine drops a behaviour from a per-frame list once the base hook has run: a
+    // type that does not override it never needs the call again.
+    virtual void Update() { idleHooks_ |= kIdleUpdate; }
+    virtual void FixedUpdate() { idleHooks_ |= kIdleFixedUpdate; }
+    virtual void LateUpdate() { idleHooks_ |= kIdleLateUpdate; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationFocus(bool /*focused*/) {}
@@ -95,6 +97,9 @@ class Behaviour : public Component {
     bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not
     bool startQueued_ = false;
     int registryIndex_ = -1;
+    static constexpr uint8_t kIdleFixedUpdate = 1, kIdleUpdate = 2, kIdleLateUpdate = 4;
+    uint8_t idleHooks_ = 0;
+    int hookIndex_[3] = {-1, -1, -1};  // place in each of the world's per-frame lists
     std::unique_ptr<RoutineRunner> routines_;
 };
 

@@ -153,6 +153,28 @@ void World::Activate(GameObject* g, bool parentActive) {
 void World::Register(Behaviour* b) {
     b->registryIndex_ = static_cast<int>(behaviours_.size());
     behaviours_.push_back(b);
+    for (int p = 0; p < 3; ++p) {
+        if (b->idleHooks_ & (1 << p)) continue;
+        b->hookIndex_[p] = static_cast<int>(hooked_[p].size());
+        hooked_[p].push_back(b);
+    }
+}
+
+namespace {
+// Empties b's slot in a list that indexes it through *index.
+bool Vacate(std::vector<Behaviour*>& list, int* index, const Behaviour* b) {
+    const int i = *index;
+    *index = -1;
+    if (i < 0 || i >= static_cast<int>(list.size()) || list[i] != b) return false;
+    list[i] = nullptr;
+    return true;
+}
+}  // namespace
+
+void World::Unregister(Behaviour* b) {
+    if (Vacate(behaviours_, &b->registryIndex_, b)) registryHoles_ = true;
+    for (int p = 0; p < 3; ++p)
+        if (Vacate(hooked_[p], &b->hookIndex_[p], b)) hookHoles_ = true;
 }
 
 void World::EnableBehaviour(Behaviour* b) {
@@ -240,14 +262,7 @@ void World::DestroyTreeHooks(GameObject* g) {
 void World::MarkTreeDestroyed(GameObject* g) {
     for (auto& c : g->components_) {
         if (c->IsBehaviour()) {
-            auto* b = static_cast<Behaviour*>(c.get());
-            if (b->registryIndex_ >= 0 &&
-                b->registryIndex_ < static_cast<int>(behaviours_.size()) &&
-                behaviours_[b->registryIndex_] == b) {
-                behaviours_[b->registryIndex_] = nullptr;
-                registryHoles_ = true;
-            }
-            b->registryIndex_ = -1;
+            Unregister(static_cast<Behaviour*>(c.get()));
         }
         c->MarkDestroyed();
     }
@@ -282,11 +297,7 @@ void World::DestroyNow(Object* object) {
             b->awoken_ = false;
             b->OnDestroy();
         }
-        if (b->registryIndex_ >= 0 && b->registryIndex_ < static_cast<int>(behaviours_.size()) &&
-            behaviours_[b->registryIndex_] == b) {
-            behaviours_[b->registryIndex_] = nullptr;
-            registryHoles_ = true;
-        }
+        Unregister(b);
     }
     if (c->IsDestroyed()) return;
     c->OnDetach();
@@ -364,12 +375,24 @@ bool Runs(const Behaviour* b) {
 }
 }  // namespace
 
-void World::RunFixedUpdate() {
-    const size_t n = behaviours_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (Runs(b) && b->started_) b->FixedUpdate();
+void World::RunHook(HookPhase phase, void (Behaviour::*hook)()) {
+    std::vector<Behaviour*>& list = hooked_[phase];
+    const size_t n = list.size();
+    for (size_t i = 0; i < n && i < list.size(); ++i) {
+        Behaviour* b = list[i];
+        if (!Runs(b) || !b->started_) continue;
+        (b->*hook)();
+        // The base hook ran: this type has none, so it leaves the list for good.
+        if (i < list.size() && list[i] == b && (b->idleHooks_ & (1 << phase))) {
+            list[i] = nullptr;
+            b->hookIndex_[phase] = -1;
+            hookHoles_ = true;
+        }
     }
+}
+
+void World::RunFixedUpdate() {
+    RunHook(kFixedUpdatePhase, &Behaviour::FixedUpdate);
 }
 
 void World::RunStarts() {
@@ -393,13 +416,10 @@ void World::RunStarts() {
 }
 
 void World::RunUpdate() {
-    const size_t n = behaviours_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (Runs(b) && b->started_) b->Update();
-    }
+    RunHook(kUpdatePhase, &Behaviour::Update);
     // Routines: after the per-frame hooks.
     const float t = Time::time(), rt = Time::unscaledTime();
+    const size_t n = behaviours_.size();
     for (size_t i = 0; i < n && i < behaviours_.size(); ++i) {
         Behaviour* b = behaviours_[i];
         if (b && b->routines_ && b->routines_->Count() > 0 && b->gameObject()->activeInHierarchy())
@@ -408,11 +428,7 @@ void World::RunUpdate() {
 }
 
 void World::RunLateUpdate() {
-    const size_t n = behaviours_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (Runs(b) && b->started_) b->LateUpdate();
-    }
+    RunHook(kLateUpdatePhase, &Behaviour::LateUpdate);
 }
 
 void World::ProcessDestroys(float gameTime) {
@@ -437,11 +453,20 @@ void World::ProcessDestroys(float gameTime) {
 }
 
 void World::Compact() {
-    if (!registryHoles_) return;
-    registryHoles_ = false;
-    std::erase(behaviours_, nullptr);
-    for (size_t i = 0; i < behaviours_.size(); ++i)
-        behaviours_[i]->registryIndex_ = static_cast<int>(i);
+    if (registryHoles_) {
+        registryHoles_ = false;
+        std::erase(behaviours_, nullptr);
+        for (size_t i = 0; i < behaviours_.size(); ++i)
+            behaviours_[i]->registryIndex_ = static_cast<int>(i);
+    }
+    if (hookHoles_) {
+        hookHoles_ = false;
+        for (int p = 0; p < 3; ++p) {
+            std::erase(hooked_[p], nullptr);
+            for (size_t i = 0; i < hooked_[p].size(); ++i)
+                hooked_[p][i]->hookIndex_[p] = static_cast<int>(i);
+        }
+    }
 }
 
 void World::BroadcastFocus(bool focused) {

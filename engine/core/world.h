@@ -118,6 +118,9 @@ class World {
     void EnableBehaviour(Behaviour* b);
     void DisableBehaviour(Behaviour* b);
     void Register(Behaviour* b);
+    void Unregister(Behaviour* b);
+    enum HookPhase { kFixedUpdatePhase, kUpdatePhase, kLateUpdatePhase };
+    void RunHook(HookPhase phase, void (Behaviour::*hook)());
     void DestroyNow(Object* object);
     void DestroyTreeHooks(GameObject* g);
     void MarkTreeDestroyed(GameObject* g);
@@ -141,6 +144,10 @@ class World {
     int nextHandle_ = 1;
     std::vector<Behaviour*> behaviours_;
     bool registryHoles_ = false;
+    // The behaviours whose FixedUpdate, Update and LateUpdate may do something, in the
+    // registry's order.
+    std::vector<Behaviour*> hooked_[3];
+    bool hookHoles_ = false;
     std::vector<Ref<Behaviour>> startQueue_;
     std::vector<Ref<Behaviour>> startSpare_;  // the list RunStarts walks, kept for reuse
     std::vector<Ref<Object>> pendingDestroy_;

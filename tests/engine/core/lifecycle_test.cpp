@@ -115,6 +115,38 @@ TEST_F(Lifecycle, DestroyingInsideUpdateAndTimedDestroy) {
     EXPECT_FALSE(laterRef);
 }
 
+TEST_F(Lifecycle, PerFrameHooksKeepTheirOrderAsBehavioursComeAndGo) {
+    struct Idle : engine::Behaviour {};  // no per-frame hooks: dropped from the frame lists
+    struct LateOnly : engine::Behaviour {
+        void LateUpdate() override { Recorder::Journal().push_back("l:LateUpdate"); }
+    };
+    auto* a = Make("a");
+    auto* idle = GameObject::Create("idle")->AddComponent<Idle>();
+    GameObject::Create("l")->AddComponent<LateOnly>();
+    auto* b = Make("b");
+    h.StepFrames(2);
+    const auto frame = [&] {
+        J().clear();
+        h.StepFrames(1);
+        std::vector<std::string> hooks;
+        for (const auto& s : J())
+            if (s.ends_with(":Update") || s.ends_with(":LateUpdate")) hooks.push_back(s);
+        return hooks;
+    };
+    EXPECT_EQ(frame(), (std::vector<std::string>{"a:Update", "b:Update", "l:LateUpdate"}));
+
+    // Holes from destroyed behaviours, hookless or not, and a newcomer after them.
+    engine::DestroyImmediate(a->gameObject());
+    engine::DestroyImmediate(idle->gameObject());
+    Make("c");
+    EXPECT_EQ(frame(), (std::vector<std::string>{"b:Update", "c:Update", "l:LateUpdate"}));
+    b->SetEnabled(false);
+    EXPECT_EQ(frame(), (std::vector<std::string>{"c:Update", "l:LateUpdate"}));
+    b->SetEnabled(true);
+    EXPECT_EQ(frame(), (std::vector<std::string>{"b:Update", "c:Update", "l:LateUpdate"}));
+    EXPECT_EQ(h.world().liveBehaviourCount(), 3);
+}
+
 TEST_F(Lifecycle, ComponentQueriesAndSceneLookup) {
     auto* root = Make("UICanva");
     auto* canvas = Make("Canvas", root->transform());
