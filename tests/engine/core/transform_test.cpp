@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+#include <vector>
+
 #include "engine/core/world.h"
 #include "engine/testing/harness.h"
 
@@ -86,6 +90,58 @@ TEST(Transform, WorldPoseThroughParentsAndLookAt) {
     ExpectVec(child->up(), {0, 1, 0});
     child->LookAt(Vector3(0, 0, 0));  // straight down: pitch 90
     ExpectVec(child->forward(), {0, -1, 0});
+}
+
+// Random moves, reads and reparentings in a small tree: every world position matches the
+// one composed from the local poses, and a version changes whenever the placement did.
+TEST(Transform, WorldPoseAndVersionFollowEveryChangeAbove) {
+    engine::testing::Harness h;
+    h.NewScene();
+    std::vector<engine::Transform*> t;
+    t.push_back(GameObject::Create("root")->transform());
+    t.push_back(GameObject::Create("other root")->transform());
+    for (int i = 2; i < 6; ++i)
+        t.push_back(GameObject::Create("n" + std::to_string(i), t[i - 1])->transform());
+    const auto composed = [](const engine::Transform* x) {
+        engine::Matrix4 m(1.0f);
+        for (; x; x = x->parent())
+            m = glm::translate(engine::Matrix4(1.0f), x->localPosition()) *
+                glm::mat4_cast(x->localRotation()) * m;
+        return m;
+    };
+    std::vector<uint64_t> seen(t.size());
+    std::vector<engine::Matrix4> placed(t.size());
+    for (size_t i = 0; i < t.size(); ++i) {
+        seen[i] = t[i]->version();
+        placed[i] = composed(t[i]);
+    }
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> pick(0, static_cast<int>(t.size()) - 1), op(0, 3);
+    std::uniform_real_distribution<float> coord(-3.0f, 3.0f);
+    for (int step = 0; step < 2000; ++step) {
+        engine::Transform* x = t[pick(rng)];
+        switch (op(rng)) {
+            case 0:
+                x->SetLocalPosition({coord(rng), coord(rng), coord(rng)});
+                break;
+            case 1:
+                x->SetLocalEulerAngles({coord(rng) * 30, coord(rng) * 30, 0});
+                break;
+            case 2:  // the middle of the chain moves between the two roots
+                t[3]->SetParent(t[3]->parent() == t[2] ? t[1] : t[2], false);
+                break;
+            default: {
+                const size_t i = static_cast<size_t>(pick(rng));
+                const engine::Matrix4 now = composed(t[i]);
+                ExpectVec(t[i]->position(), Vector3(now[3]));
+                if (now != placed[i]) {
+                    EXPECT_NE(t[i]->version(), seen[i]) << "step " << step;
+                }
+                seen[i] = t[i]->version();
+                placed[i] = now;
+            }
+        }
+    }
 }
 
 TEST(Transform, ReparentingKeepsWorldPoseUnlessAsked) {
