@@ -383,11 +383,8 @@ void World::RunHook(HookPhase phase, void (Behaviour::*hook)()) {
         if (!Runs(b) || !b->started_) continue;
         (b->*hook)();
         // The base hook ran: this type has none, so it leaves the list for good.
-        if (i < list.size() && list[i] == b && (b->idleHooks_ & (1 << phase))) {
-            list[i] = nullptr;
-            b->hookIndex_[phase] = -1;
+        if ((b->idleHooks_ & (1 << phase)) && Vacate(list, &b->hookIndex_[phase], b))
             hookHoles_ = true;
-        }
     }
 }
 
@@ -452,21 +449,23 @@ void World::ProcessDestroys(float gameTime) {
     Compact();
 }
 
+namespace {
+// Drops the emptied slots and tells each behaviour its new place.
+template <class IndexOf>
+void CloseHoles(std::vector<Behaviour*>& list, IndexOf indexOf) {
+    std::erase(list, nullptr);
+    for (size_t i = 0; i < list.size(); ++i)
+        indexOf(list[i]) = static_cast<int>(i);
+}
+}  // namespace
+
 void World::Compact() {
-    if (registryHoles_) {
-        registryHoles_ = false;
-        std::erase(behaviours_, nullptr);
-        for (size_t i = 0; i < behaviours_.size(); ++i)
-            behaviours_[i]->registryIndex_ = static_cast<int>(i);
-    }
-    if (hookHoles_) {
-        hookHoles_ = false;
-        for (int p = 0; p < 3; ++p) {
-            std::erase(hooked_[p], nullptr);
-            for (size_t i = 0; i < hooked_[p].size(); ++i)
-                hooked_[p][i]->hookIndex_[p] = static_cast<int>(i);
-        }
-    }
+    if (registryHoles_)
+        CloseHoles(behaviours_, [](Behaviour* b) -> int& { return b->registryIndex_; });
+    if (hookHoles_)
+        for (int p = 0; p < 3; ++p)
+            CloseHoles(hooked_[p], [p](Behaviour* b) -> int& { return b->hookIndex_[p]; });
+    registryHoles_ = hookHoles_ = false;
 }
 
 void World::BroadcastFocus(bool focused) {
