@@ -1,5 +1,7 @@
 #include "src/bot/bot_hands.h"
 
+#include <utility>
+
 #include "engine/core/input.h"
 #include "engine/core/time.h"
 
@@ -23,29 +25,27 @@ void BotHands::Inject(const TouchEvent& e) {
     }
 }
 
+void BotHands::Apply(TouchEvent e) {
+    Inject(e);
+    ++given_;
+    if (recording_) touches_.push_back(std::move(e));
+}
+
 void BotHands::Give(TouchKind kind, engine::Vector2 point) {
     // Rounded to whole pixels as a screen reports them: a record in text reads back exactly.
     point = glm::round(point);
-    const TouchEvent e{engine::Time::frameCount(), kind, point, {}};
-    Inject(e);
-    touches_.push_back(e);
+    Apply({engine::Time::frameCount(), kind, point, {}});
     at_ = point;
 }
 
 void BotHands::PressKey(const std::string& name) {
-    const TouchEvent e{engine::Time::frameCount(), TouchKind::KeyDown, engine::Vector2(0.0f), name};
-    Inject(e);
-    touches_.push_back(e);
+    Apply({engine::Time::frameCount(), TouchKind::KeyDown, engine::Vector2(0.0f), name});
     held_.push_back(name);
 }
 
 void BotHands::ReleaseKeys() {
-    for (const std::string& name : held_) {
-        const TouchEvent e{engine::Time::frameCount(), TouchKind::KeyUp, engine::Vector2(0.0f),
-                           name};
-        Inject(e);
-        touches_.push_back(e);
-    }
+    for (const std::string& name : held_)
+        Apply({engine::Time::frameCount(), TouchKind::KeyUp, engine::Vector2(0.0f), name});
     held_.clear();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The bot's one finger: every touch goes through the engine's input injection, as a
-// player's would, and is written down with the frame it was given in, so a run can be
-// recorded and played back.
+// player's would, and is counted; while recording, each is also written down with the
+// frame it was given in, so a run can be played back.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -31,16 +31,23 @@ class BotHands {
     void ReleaseKeys();
     bool down() const { return down_; }
     engine::Vector2 at() const { return at_; }
+    // Off by default: a long run would keep every touch it ever gave.
+    void SetRecording(bool on) { recording_ = on; }
     const std::vector<TouchEvent>& touches() const { return touches_; }
+    int given() const { return given_; }
 
     // Injects a recorded touch as it was given.
     static void Inject(const TouchEvent& e);
 
   private:
     void Give(TouchKind kind, engine::Vector2 point);
+    // Injects the touch, counts it and, while recording, writes it down.
+    void Apply(TouchEvent e);
 
     bool down_ = false;
     engine::Vector2 at_{0.0f};
+    bool recording_ = false;
+    int given_ = 0;
     std::vector<TouchEvent> touches_;
     std::vector<std::string> held_;
 };

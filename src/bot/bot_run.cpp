@@ -36,6 +36,7 @@ BotRunResult RunBot(engine::Engine& engine, const BotRunOptions& options, std::o
     tape.seconds = options.maxSeconds;
     PlayerBot bot(options.skill, options.seed);
     bot.SetBuysUpgrades(options.upgrade);
+    bot.SetRecordsTouches(options.record.has_value());
     ChapterWatch watch;
     size_t nextTouch = 0;
     auto next = std::chrono::steady_clock::now();

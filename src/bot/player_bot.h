@@ -43,6 +43,8 @@ class PlayerBot {
     void SetBuysUpgrades(bool on) { buysUpgrades_ = on; }
     // Leaves the chapter in play through the home button at its next look.
     void LeaveChapter() { leaving_ = true; }
+    // Keeps every touch it gives, for a record of the run.
+    void SetRecordsTouches(bool on) { hands_.SetRecording(on); }
     int upgrades() const { return upgrades_; }
 
     const BotSkill& skill() const { return skill_; }

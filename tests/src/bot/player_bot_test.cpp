@@ -32,7 +32,7 @@ Outcome Play(const char* skill, const std::vector<engine::Vector3>& at, float li
     }
     o.cleared = rig.LiveEnemies() == 0;
     o.seconds = engine::Time::unscaledTime() - start;
-    o.touches = static_cast<int>(bot.hands().touches().size());
+    o.touches = bot.hands().given();
     return o;
 }
 
