@@ -135,12 +135,16 @@ void ChapterWatch::End(bool won, int gold, bool left) {
     // Read before the lose screen's own payment, which comes on its first frame.
     current_.playGold = CurrencyManager::GetCurrency(CurrencyType::Gold).i_Count - walletAtStart_;
     current_.seconds = engine::Time::time() - startedAt_;
+    if (!left) NoteHealth();
+    done_ = current_;
+}
+
+void ChapterWatch::NoteHealth() {
     if (LevelController* l = level_.Get())
         if (CharacterController* p = l->sPlayer.Get()) {
             current_.health = std::max(0, p->f_Hp);
             current_.maxHealth = p->f_MaxHp;
         }
-    done_ = current_;
 }
 
 void ChapterWatch::Poll() {
@@ -163,6 +167,7 @@ void ChapterWatch::Poll() {
     }
     if (!started_ || finished_) return;
     FollowEnemies();
+    if (state == GameScene::LoopState::Playing) NoteHealth();
     // A stop is passed when the level moves on to the next one.
     if (level->i_GameNode != lastNode_) {
         Mark(lastNode_);

@@ -61,6 +61,9 @@ class ChapterWatch {
     void Unfollow();
     void FollowEnemies();
     void End(bool won, int gold, bool left = false);
+    // The player's health as the chapter stands (leaving restores it, so a chapter left
+    // keeps what was last seen in play).
+    void NoteHealth();
     void Mark(int node);
 
     engine::Ref<LevelController> level_;
