@@ -183,6 +183,7 @@ int main(int argc, char** argv) {
         options.record = args.record;
         if (args.giveUp) options.giveUpSeconds = *args.giveUp;
         options.upgrade = args.upgrade;
+        options.heapReport = args.heap;
         if (args.leaveAfter) options.leaveAfterSeconds = *args.leaveAfter;
         if (args.seconds) options.maxSeconds = *args.seconds;
         options.replay = args.replay;

@@ -82,6 +82,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             line.bot = true;
         } else if (arg == "--upgrade") {
             line.upgrade = true;
+        } else if (arg == "--heap") {
+            line.heap = true;
         } else if (TakeValue(args, i, "--chapters", v, line.error)) {
             int n = 0;
             if (v && (!ParseNumber(*v, n) || n < 1 || n > kMaxChapters))
@@ -201,6 +203,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         line.error = "--chapters, --skill and --record need --bot";
     if (line.error.empty() && line.giveUp && !line.bot) line.error = "--give-up needs --bot";
     if (line.error.empty() && line.upgrade && !line.bot) line.error = "--upgrade needs --bot";
+    if (line.error.empty() && line.heap && !line.bot) line.error = "--heap needs --bot";
     if (line.error.empty() && line.leaveAfter && !line.bot)
         line.error = "--leave-after needs --bot";
     if (line.error.empty() && line.replay && (line.bot || line.skill || line.chapters))
@@ -251,6 +254,7 @@ std::string CommandLineUsage() {
            "  --upgrade             with --bot: at home it buys the upgrades its gold pays for\n"
            "  --leave-after S       with --bot: a chapter not over in S s is left through the\n"
            "                        home button and played again\n"
+           "  --heap                with --bot: after each chapter, the heap in use\n"
            "  --record FILE         with --bot: write the run (seed, progress, touches, stop\n"
            "                        hashes) to FILE; runs headless\n"
            "  --replay FILE         play a recorded run back headless and check every stop\n"

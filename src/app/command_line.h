@@ -34,6 +34,7 @@ struct CommandLine {
     std::optional<std::string> bridge;      // --bridge=PATH: local socket of the native side
     bool bot = false;                       // the player bot plays (see src/bot)
     bool upgrade = false;                   // --upgrade: the bot buys home upgrades
+    bool heap = false;                      // --heap: a heap line after each bot chapter
     std::optional<int> chapters;            // --chapters N: how many the bot plays (default 1)
     std::optional<std::string> skill;       // --skill NAME: careless, casual, steady, sharp
     std::optional<std::string> record;      // --record FILE: the bot's run, for --replay

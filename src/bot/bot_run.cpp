@@ -7,6 +7,7 @@
 #include "engine/core/application.h"
 #include "engine/core/engine.h"
 #include "engine/core/format.h"
+#include "engine/core/heap_usage.h"
 #include "engine/core/time.h"
 #include "src/archive/game_archives.h"
 #include "src/bot/player_bot.h"
@@ -69,6 +70,8 @@ BotRunResult RunBot(engine::Engine& engine, const BotRunOptions& options, std::o
         watch.Poll();
         if (auto done = watch.TakeFinished()) {
             out << *done << std::endl;
+            if (options.heapReport)
+                out << "heap: " << engine::HeapBytesInUse() / 1024 << " kB in use" << std::endl;
             result.chapters.push_back(*done);
             lastEnd = engine::Time::unscaledTime();
             lastHits = -1;

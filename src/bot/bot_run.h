@@ -33,6 +33,8 @@ struct BotRunOptions {
     // the in-play home button (reported as left) and played again, instead of running on
     // into maxChapterSeconds.
     float leaveAfterSeconds = 0.0f;
+    // After each chapter's line, a line with the heap in use ("heap: N kB in use").
+    bool heapReport = false;
     // Positive: the run stops after this many seconds (virtual when headless), however
     // far it got, with a last state hash (stop -1) for a replay to check.
     float maxSeconds = 0.0f;

@@ -45,8 +45,10 @@ TEST(CommandLine, ReadsEveryFlagInBothForms) {
     EXPECT_EQ(bot.chapters, 3);
     EXPECT_EQ(bot.skill, "sharp");
     EXPECT_EQ(bot.record, "r.txt");
-    const auto soak = Parse({"--bot", "--upgrade", "--leave-after", "480", "--give-up=60"});
+    const auto soak =
+        Parse({"--bot", "--upgrade", "--leave-after", "480", "--give-up=60", "--heap"});
     EXPECT_TRUE(soak.upgrade);
+    EXPECT_TRUE(soak.heap);
     EXPECT_EQ(soak.leaveAfter, 480.0f);
     EXPECT_EQ(soak.giveUp, 60.0f);
     EXPECT_EQ(Parse({"--replay=r.txt"}).replay, "r.txt");
@@ -99,6 +101,7 @@ TEST(CommandLine, BadValuesAreNamed) {
         {{"--bot", "--leave-after", "0"}, "--leave-after needs a number of seconds above 0"},
         {{"--bot", "--give-up", "nan"}, "--give-up needs a number of seconds above 0"},
         {{"--upgrade"}, "--upgrade needs --bot"},
+        {{"--heap"}, "--heap needs --bot"},
         {{"--leave-after", "9"}, "--leave-after needs --bot"},
     };
     for (const auto& c : cases) {
