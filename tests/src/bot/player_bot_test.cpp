@@ -33,6 +33,8 @@ Outcome Play(const char* skill, const std::vector<engine::Vector3>& at, float li
     o.cleared = rig.LiveEnemies() == 0;
     o.seconds = engine::Time::unscaledTime() - start;
     o.touches = bot.hands().given();
+    // Nothing records this run: a long one must not keep every touch it gave.
+    EXPECT_TRUE(bot.hands().touches().empty());
     return o;
 }
 
